@@ -1,0 +1,47 @@
+// CSwf: one SWF movie. Reads the header facts of a plain ("FWS") or
+// zlib-compressed ("CWS") movie and writes its MP3 sound out of the
+// top-level SoundStreamBlock and DefineSound tags.
+#pragma once
+
+#include "raw_file.h"
+
+// Sent to the progress window once per distinct percentage of frames seen.
+// wParam 0, lParam the percentage (not clamped at 100).
+#define WM_SWF_PROGRESS (WM_USER + 1001)
+
+class CSwf {
+public:
+    CSwf();
+    virtual ~CSwf();
+    CSwf(const CSwf&) = delete;
+    // Copies the header facts, path and window only: the open file and the
+    // temporary copy stay with the reader that made them.
+    CSwf& operator=(const CSwf& other);
+
+    // Opens the movie (inflating a compressed one into a temporary plain
+    // copy) and reads its header. 2 on success, 0 on failure.
+    int ReadSwf(const char* path);
+    // 1 when the first byte of the open file is not 'F', else 0.
+    int CheckCompress();
+    // Writes the plain form of the compressed movie at source to
+    // destination. 0 on success (or when the source is already plain),
+    // else a negative code.
+    int DeCompressSwf(const char* destination, const char* source);
+    int GetSwfVersion();
+    void SetMessageHwnd(HWND window);
+    // Writes the stream sound to outputPath and the event sound to its
+    // "_event.mp3" companion. 1 when any sound tag was met, else 0.
+    int ParseSoundData2Mp3(const char* outputPath);
+
+    CRawFile m_file;
+    BYTE m_header[8];
+    RECT m_rcFrame;  // twips: left=Xmin, top=Ymin, right=Xmax, bottom=Ymax
+    float m_fFrameRate;
+    WORD m_nFrameCount;
+    char m_szPath[MAX_PATH];
+    int m_nTagOffset;
+    HWND m_hMsgWnd;
+
+private:
+    char m_szTempPath[MAX_PATH];  // the temporary copy this reader made; empty when none
+};
