@@ -1,0 +1,68 @@
+// CConverterDlg: the main window. It owns the file list, the output folder,
+// the conversion commands with their progress display, and the maker's links.
+// The file list, the conversions and the output folder each have a source
+// file of their own: file_list.cpp, convert_jobs.cpp, output_folder.cpp.
+#pragma once
+
+#include "afx.h"
+#include "hyper_link.h"
+
+class CConverterDlg : public CDialog {
+public:
+    explicit CConverterDlg(CWnd* pParent = NULL);
+    virtual ~CConverterDlg();
+
+    CString m_strSourcePath;
+    CString m_strOutputFile;
+    CString m_strAppFolder;
+    CString m_strOutputFolder;
+    CString m_strFileName;
+    volatile LONG m_bBusy;
+    int m_nRowNo;
+    CHyperLink m_linkProduct4;
+    CHyperLink m_linkProduct3;
+    CHyperLink m_linkProduct2;
+    CHyperLink m_linkProduct1;
+    CEdit m_editOutputFolder;
+    CHyperLink m_linkHomePage;
+    CListCtrl m_listFiles;
+    CStatic m_staticPercent;
+    CProgressCtrl m_progress;
+    HICON m_hIcon;
+
+    // File list
+    void InitFileList();
+    static void InsertRow(CListCtrl& list, CStringList& texts, int index);
+    void AddFolderFiles(CString folder);
+    void OnAddFiles();
+    void OnAddFolder();
+    void OnRemove();
+    void OnRemoveAll();
+    void OnRclickList(NMHDR* pNMHDR, LRESULT* pResult);
+
+    // Conversions
+    void OnConvertToMp3();
+    void OnConvertAll();
+    static UINT ConvertThreadProc(LPVOID pParam);
+    void ConvertCurrentFile();
+    LRESULT OnSwfProgress(WPARAM wParam, LPARAM lParam);
+
+    // Output folder
+    CString GetAppFolder();
+    void OnChooseOutputFolder();
+
+protected:
+    virtual void DoDataExchange(CDataExchange* pDX);
+    virtual BOOL OnInitDialog();
+
+    void OnSysCommand(UINT nID, LPARAM lParam);
+    void OnPaint();
+    HCURSOR OnQueryDragIcon();
+    void OnOtherProducts();
+    void OnHelpButton();
+    void OnHomePage();
+    void OnDownloadSite();
+    void OnProductDescription();
+
+    DECLARE_MESSAGE_MAP()
+};
