@@ -7,6 +7,8 @@
 #define MAKER_SUPPORT_EMAIL     "support@kelvora.example"
 #define MAKER_SUPPORT_MAILTO    "mailto:support@kelvora.example"
 #define MAKER_LEGAL_NOTICE      "Copyright (C) 2026 Kelvora. All rights reserved."
+// The About box has room for one short line only.
+#define MAKER_LEGAL_NOTICE_LINE "Copyright (C) 2026 Kelvora"
 
 #define PRODUCT1_NAME           "Kelvora Tonecutter"
 #define PRODUCT1_URL            "https://www.kelvora.example/tonecutter/"
