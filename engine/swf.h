@@ -43,5 +43,14 @@ public:
     HWND m_hMsgWnd;
 
 private:
+    // Back to the fresh state, keeping m_hMsgWnd: file closed, own temporary
+    // copy deleted, facts zero.
+    void Reset();
+    void DeleteTempCopy();
+    // Inflates the open compressed source into a new temporary copy and
+    // opens the copy for reading in its place.
+    BOOL OpenPlainCopy();
+    int ReadHeader();
+
     char m_szTempPath[MAX_PATH];  // the temporary copy this reader made; empty when none
 };

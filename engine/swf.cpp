@@ -1,0 +1,164 @@
+// CSwf, the reader side: opening a movie, inflating a compressed one into a
+// temporary plain copy, and reading the header facts.
+#include "swf.h"
+
+#include "swf_header.h"
+#include "swf_inflate.h"
+#include "temp_copy.h"
+
+#include <cstring>
+
+namespace {
+
+// The 8-byte file header, the longest RECT, FrameRate and FrameCount.
+constexpr DWORD kMaxHeaderLength = 8 + kMaxSwfRectLength + 2 + 2;
+
+void CopyPath(char (&destination)[MAX_PATH], const char* source)
+{
+    size_t length = 0;
+    if (source != nullptr) {
+        length = strnlen(source, MAX_PATH - 1);
+        std::memcpy(destination, source, length);
+    }
+    destination[length] = '\0';
+}
+
+}  // namespace
+
+CSwf::CSwf()
+    : m_header(), m_rcFrame(), m_fFrameRate(0), m_nFrameCount(0), m_szPath(), m_nTagOffset(0), m_hMsgWnd(nullptr),
+      m_szTempPath()
+{
+}
+
+CSwf::~CSwf()
+{
+    m_file.Close();
+    DeleteTempCopy();
+}
+
+CSwf& CSwf::operator=(const CSwf& other)
+{
+    if (this == &other)
+        return *this;
+    // The facts without the movie: this reader owns no file afterwards, so
+    // it has no tags to walk.
+    Reset();
+    std::memcpy(m_header, other.m_header, sizeof m_header);
+    m_rcFrame = other.m_rcFrame;
+    m_fFrameRate = other.m_fFrameRate;
+    m_nFrameCount = other.m_nFrameCount;
+    std::memcpy(m_szPath, other.m_szPath, sizeof m_szPath);
+    m_hMsgWnd = other.m_hMsgWnd;
+    return *this;
+}
+
+void CSwf::Reset()
+{
+    m_file.Close();
+    DeleteTempCopy();
+    std::memset(m_header, 0, sizeof m_header);
+    m_rcFrame = RECT();
+    m_fFrameRate = 0;
+    m_nFrameCount = 0;
+    m_szPath[0] = '\0';
+    m_nTagOffset = 0;
+}
+
+void CSwf::DeleteTempCopy()
+{
+    if (m_szTempPath[0] != '\0' && PathFileExistsA(m_szTempPath))
+        DeleteFileA(m_szTempPath);
+    m_szTempPath[0] = '\0';
+}
+
+int CSwf::ReadSwf(const char* path)
+{
+    Reset();
+    CopyPath(m_szPath, path);
+    if (path == nullptr || !m_file.Open(path, FILE_READ_DATA))
+        return 0;
+    if (CheckCompress() && !OpenPlainCopy())
+        return 0;
+    return ReadHeader();
+}
+
+BOOL CSwf::OpenPlainCopy()
+{
+    CRawFile copy;
+    if (!CreateTempCopy(copy, m_szTempPath)) {
+        m_file.Close();
+        return FALSE;
+    }
+    const int result = InflateSwf(m_file, copy);
+    m_file.Close();
+    copy.Close();
+    if (result < 0 || !m_file.Open(m_szTempPath, FILE_READ_DATA)) {
+        DeleteTempCopy();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+int CSwf::ReadHeader()
+{
+    BYTE bytes[kMaxHeaderLength];
+    m_file.SeekToBegin();
+    const DWORD n = m_file.Read(bytes, sizeof bytes);
+    // Facts are taken only whole; the file ends inside the header otherwise.
+    DWORD rectLength = 0;
+    if (n >= 8) {
+        std::memcpy(m_header, bytes, 8);
+        if (n > 8) {
+            rectLength = SwfRectLength(bytes[8]);
+            if (n >= 8 + rectLength)
+                DecodeSwfRect(bytes + 8, &m_rcFrame);
+        }
+    }
+    if (rectLength == 0 || n < 8 + rectLength + 2) {
+        m_file.Close();
+        return 0;
+    }
+    const BYTE* rate = bytes + 8 + rectLength;
+    m_fFrameRate = DecodeSwfFrameRate(rate[0], rate[1]);
+    if (n < 8 + rectLength + 4) {
+        m_file.Close();
+        return 0;
+    }
+    m_nFrameCount = static_cast<WORD>(rate[2] | (rate[3] << 8));
+    m_nTagOffset = static_cast<int>(8 + rectLength + 4);
+    return 2;
+}
+
+int CSwf::CheckCompress()
+{
+    BYTE first = 0;
+    m_file.SeekToBegin();
+    // An empty file is not taken as compressed: there is nothing to inflate.
+    if (m_file.Read(&first, 1) == 0)
+        return 0;
+    return first != 'F' ? 1 : 0;
+}
+
+int CSwf::DeCompressSwf(const char* destination, const char* source)
+{
+    CRawFile in;
+    if (!in.Open(source, FILE_READ_DATA)) {
+        AfxMessageBox("a,open", MB_OK);
+        return -1;
+    }
+    CRawFile out;
+    if (!out.CreateNew(destination))
+        return -1;
+    return InflateSwf(in, out);
+}
+
+int CSwf::GetSwfVersion()
+{
+    return m_header[3];
+}
+
+void CSwf::SetMessageHwnd(HWND window)
+{
+    m_hMsgWnd = window;
+}
