@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""The benchmark proper (bench/run calls it): makes the movies, times each
+command a few times and prints the medians and ratios of this one run.
+
+    measure.py CONVERTER WORKDIR MEGABYTES REPEATS
+"""
+import os
+import re
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "samples"))
+import swf_writer as sw  # noqa: E402
+
+FFMPEG = ["ffmpeg", "-hide_banner", "-loglevel", "error", "-y"]
+
+
+def make_movies(work, megabytes):
+    """A long stream-MP3 movie as ffmpeg writes it (one MP3 frame per
+    SoundStreamBlock, a ShowFrame after each), plain and compressed, and 1000
+    movies of ~50 KB, half of them compressed."""
+    seed = os.path.join(work, "seed.swf")
+    subprocess.run(FFMPEG + ["-f", "lavfi", "-i", "sine=frequency=440:duration=60", "-f", "lavfi", "-i",
+                             "sine=frequency=660:duration=60", "-filter_complex", "amerge", "-c:a", "libmp3lame",
+                             "-b:a", "128k", "-ar", "44100", seed], check=True)
+    data = open(seed, "rb").read()
+    start = sw.header_length(data)
+    tags = []
+    offset = start
+    for code, body in sw.walk(data):
+        size = len(body) + (2 if len(body) < 63 else 6)
+        tags.append((code, data[offset:offset + size]))
+        offset += size
+    first = next(i for i, (code, _) in enumerate(tags) if code == sw.SOUND_STREAM_BLOCK)
+    head = data[8:start] + b"".join(t for _, t in tags[:first])
+    frames = [t for code, t in tags[first:] if code in (sw.SOUND_STREAM_BLOCK, sw.SHOW_FRAME)]
+    pairs = [frames[i] + frames[i + 1] for i in range(0, len(frames) - 1, 2)]
+    blocks = sum(1 for code, _ in tags if code == sw.SOUND_STREAM_BLOCK)
+
+    def build(target):
+        body = [head]
+        size = len(head)
+        count = 0
+        while size < target:
+            pair = pairs[count % len(pairs)]
+            body.append(pair)
+            size += len(pair)
+            count += 1
+        body.append(sw.tag(sw.END))
+        body = b"".join(body)
+        return data[:4] + (8 + len(body)).to_bytes(4, "little") + body, count
+
+    big, count = build(megabytes * 1000000)
+    paths = {"plain": os.path.join(work, "big.swf"), "compressed": os.path.join(work, "big-cws.swf")}
+    open(paths["plain"], "wb").write(big)
+    open(paths["compressed"], "wb").write(sw.compress_level(big, 6))
+    small, _ = build(50000)
+    folder = os.path.join(work, "small")
+    os.makedirs(folder)
+    for i in range(1000):
+        form = sw.compress(small) if i % 2 else small
+        open(os.path.join(folder, "m%04d.swf" % i), "wb").write(form)
+    return paths, count, blocks, len(small)
+
+
+def run(command, cwd):
+    """Wall seconds and the child's own CPU seconds (user + system)."""
+    start = time.perf_counter()
+    proc = subprocess.Popen(command, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(proc.pid, 0)
+    wall = time.perf_counter() - start
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    err = proc.stderr.read().decode(errors="replace")
+    proc.stderr.close()
+    if proc.returncode not in (0,):
+        raise SystemExit("%s failed (%d): %s" % (command, proc.returncode, err))
+    return wall, usage.ru_utime + usage.ru_stime
+
+
+def median(command, cwd, repeats):
+    run(command, cwd)  # warm the page cache
+    walls, cpus = zip(*(run(command, cwd) for _ in range(repeats)))
+    return statistics.median(walls), statistics.median(cpus)
+
+
+def peak_rss_mib(command, cwd):
+    proc = subprocess.run(["/usr/bin/time", "-v"] + command, cwd=cwd, capture_output=True, text=True)
+    kib = re.search(r"Maximum resident set size \(kbytes\): (\d+)", proc.stderr)
+    return int(kib.group(1)) / 1024 if kib else float("nan")
+
+
+def main():
+    converter, work, megabytes, repeats = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+    floor, inflate = os.path.join(work, "floor"), os.path.join(work, "inflate")
+    print("making the movies ...", flush=True)
+    paths, count, seed_blocks, small_size = make_movies(work, megabytes)
+    out = os.path.join(work, "out")
+    ours = {form: [converter, "-o", out, path] for form, path in paths.items()}
+    result = {form: os.path.join(out, os.path.basename(path)[:-4] + ".mp3") for form, path in paths.items()}
+    ffmpeg = {form: FFMPEG + ["-i", path, "-map", "0:a", "-c", "copy", "-f", "mp3", os.path.join(work, "ff.mp3")]
+              for form, path in paths.items()}
+
+    t = {}
+    for form in paths:
+        t["ours", form] = median(ours[form], work, repeats)[0]
+        t["ffmpeg", form] = median(ffmpeg[form], work, repeats)[0]
+    written = os.path.getsize(result["plain"])
+    t["floor"] = median([floor, paths["plain"], os.path.join(work, "floor.out"), str(written)], work, repeats)[0]
+    t["zlib"] = median([inflate, paths["compressed"]], work, repeats)[0]
+    rss = {form: peak_rss_mib(ours[form], work) for form in paths}
+    rss["ffmpeg"] = peak_rss_mib(ffmpeg["plain"], work)
+    same = open(result["plain"], "rb").read() == open(result["compressed"], "rb").read()
+    info_wall, _ = median([converter, "--info", os.path.join(work, "small")], work, repeats)
+    _, one_cpu = median([converter, "-o", out, os.path.join(work, "small", "m0000.swf")], work, repeats)
+
+    mb = 1000000
+    print("movie: %.1f MB plain, %.1f MB compressed, %d SoundStreamBlocks of one MP3 frame each "
+          "(ffmpeg wrote %d for the 60 s seed); %.1f MB written; median of %d runs"
+          % (os.path.getsize(paths["plain"]) / mb, os.path.getsize(paths["compressed"]) / mb, count, seed_blocks,
+             written / mb, repeats))
+    print("%-34s %8s %8s %7s  %s" % ("", "ours", "other", "ratio", "target"))
+    rows = [
+        ("plain vs floor (read+write)", t["ours", "plain"], t["floor"], "<= 1.30x"),
+        ("compressed vs zlib inflate alone", t["ours", "compressed"], t["zlib"], "<= 1.25x"),
+        ("plain vs ffmpeg copy", t["ours", "plain"], t["ffmpeg", "plain"], "ffmpeg >= 3x slower"),
+        ("compressed vs ffmpeg copy", t["ours", "compressed"], t["ffmpeg", "compressed"], "ffmpeg slower"),
+    ]
+    for name, a, b, target in rows:
+        print("%-34s %7.3fs %7.3fs %6.2fx  %s" % (name, a, b, a / b, target))
+    print("ffmpeg / ours: plain %.2fx, compressed %.2fx"
+          % (t["ffmpeg", "plain"] / t["ours", "plain"], t["ffmpeg", "compressed"] / t["ours", "compressed"]))
+    print("floor: %.3f s, %.0f MB/s" % (t["floor"], os.path.getsize(paths["plain"]) / mb / t["floor"]))
+    print("peak RSS: ours plain %.2f MiB, compressed %.2f MiB (target <= 8 MiB); ffmpeg %.1f MiB"
+          % (rss["plain"], rss["compressed"], rss["ffmpeg"]))
+    print("--info over 1000 movies of %d KB (half compressed): %.3f s, %.2f ms a movie"
+          % (small_size // 1000, info_wall, info_wall))
+    print("one %d KB movie converted: %.2f ms of the process's own time (target < 5 ms)"
+          % (small_size // 1000, one_cpu * 1000))
+    print("compressed result equals plain result: %s" % ("yes" if same else "NO"))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,64 @@
+// The few things the console converter needs from the system beyond the
+// engine: what a path names, a folder's own entries, creating a folder,
+// a file's identity for telling what a conversion wrote, whether standard
+// error is a terminal, and a progress window for the engine to send to.
+// One source file per platform implements them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "win32_api.h"
+
+enum class PathKind { kMissing, kFile, kFolder };
+
+PathKind GetPathKind(const std::string& path);
+
+// Names (not paths) of the folder's own files whose name ends in ".swf" in
+// any case, in byte order. Subfolders are not entered. False when the folder
+// cannot be read.
+bool ListSwfFiles(const std::string& folder, std::vector<std::string>* names);
+
+// Creates one folder; its parent must exist. True when the folder exists
+// afterwards.
+bool CreateFolder(const std::string& path);
+
+// Enough of a file's state to see whether it was created or rewritten.
+struct FileStamp {
+    bool exists = false;
+    std::uint64_t size = 0;
+    std::uint64_t writeTime = 0;
+    std::uint64_t id = 0;
+    bool operator==(const FileStamp& other) const {
+        return exists == other.exists && size == other.size && writeTime == other.writeTime && id == other.id;
+    }
+    bool operator!=(const FileStamp& other) const { return !(*this == other); }
+};
+
+FileStamp GetFileStamp(const std::string& path);
+
+bool StderrIsTerminal();
+
+// A window that hands each WM_SWF_PROGRESS it receives to a callback, in the
+// thread that sends it.
+class CProgressWindow {
+public:
+    explicit CProgressWindow(std::function<void(int)> onPercent);
+    ~CProgressWindow();
+    CProgressWindow(const CProgressWindow&) = delete;
+    CProgressWindow& operator=(const CProgressWindow&) = delete;
+
+    // Null when no window could be made; the engine then sends nothing.
+    HWND Window() const { return m_hWnd; }
+
+    std::function<void(int)> m_onPercent;
+
+private:
+    HWND m_hWnd = nullptr;
+};
+
+// The characters that end a folder name in a path; the first is the one the
+// converter adds when it joins a folder and a name.
+extern const char kPathSeparators[];

@@ -1,0 +1,64 @@
+// The console converter's system calls on Linux.
+#include "cli_platform.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+const char kPathSeparators[] = "/";
+
+PathKind GetPathKind(const std::string& path)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return PathKind::kMissing;
+    return S_ISDIR(st.st_mode) ? PathKind::kFolder : PathKind::kFile;
+}
+
+static bool HasSwfExtension(const std::string& name)
+{
+    return name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".swf") == 0;
+}
+
+bool ListSwfFiles(const std::string& folder, std::vector<std::string>* names)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return false;
+    std::string prefix = folder.back() == '/' ? folder : folder + '/';
+    while (struct dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (HasSwfExtension(name) && GetPathKind(prefix + name) == PathKind::kFile)
+            names->push_back(name);
+    }
+    closedir(dir);
+    std::sort(names->begin(), names->end());
+    return true;
+}
+
+bool CreateFolder(const std::string& path)
+{
+    mkdir(path.c_str(), 0777);
+    return GetPathKind(path) == PathKind::kFolder;
+}
+
+FileStamp GetFileStamp(const std::string& path)
+{
+    FileStamp stamp;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.size = static_cast<std::uint64_t>(st.st_size);
+    stamp.writeTime = static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u + st.st_mtim.tv_nsec;
+    stamp.id = static_cast<std::uint64_t>(st.st_ino);
+    return stamp;
+}
+
+bool StderrIsTerminal()
+{
+    return isatty(STDERR_FILENO) != 0;
+}
