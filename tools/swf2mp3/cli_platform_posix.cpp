@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "swf.h"
+
 const char kPathSeparators[] = "/";
 
 PathKind GetPathKind(const std::string& path)
@@ -61,4 +63,31 @@ FileStamp GetFileStamp(const std::string& path)
 bool StderrIsTerminal()
 {
     return isatty(STDERR_FILENO) != 0;
+}
+
+namespace {
+// The stand-in of a window: the engine's SendMessageA calls it directly.
+class CProgressReceiver final : public CMessageTarget {
+public:
+    explicit CProgressReceiver(CProgressWindow* owner) : m_owner(owner) {}
+    LRESULT OnMessage(UINT message, WPARAM /*wParam*/, LPARAM lParam) override
+    {
+        if (message == WM_SWF_PROGRESS && m_owner->m_onPercent)
+            m_owner->m_onPercent(static_cast<int>(lParam));
+        return 0;
+    }
+
+private:
+    CProgressWindow* m_owner;
+};
+}  // namespace
+
+CProgressWindow::CProgressWindow(std::function<void(int)> onPercent) : m_onPercent(std::move(onPercent))
+{
+    m_hWnd = new CProgressReceiver(this);
+}
+
+CProgressWindow::~CProgressWindow()
+{
+    delete static_cast<CProgressReceiver*>(m_hWnd);
 }
