@@ -1,0 +1,12 @@
+// AfxMessageBox: the framework's message box, captioned with the
+// application's name (m_pszAppName).
+#pragma once
+
+#include <windows.h>
+
+// Adds the exclamation icon when type names no icon, and is owned by the
+// application's main window (or the popup last active on it) when there is
+// one. Callable from any thread. Returns the button pressed.
+int AfxMessageBox(const char* text, UINT type = MB_OK, UINT helpId = 0);
+// The text of string resource id as the message.
+int AfxMessageBox(UINT idPrompt, UINT type = MB_OK, UINT helpId = (UINT)-1);
