@@ -1,0 +1,313 @@
+// The extractor: which tags become which file, progress, and bodies whose
+// lengths do not match the file.
+#include "progress_recorder.h"
+#include "scratch.h"
+#include "swf.h"
+
+#include <cstdint>
+
+namespace {
+
+const Bytes kA = Text("AAAA-frame");
+const Bytes kB = Text("BB-frame");
+const Bytes kC = Text("C-frame");
+
+class ExtractTest : public ScratchTest {
+protected:
+    // Reads the movie (plain and, when asked, compressed) and extracts it to
+    // out.mp3; answers the extractor's result.
+    int Extract(const Bytes& movie, HWND window = nullptr)
+    {
+        CSwf swf;
+        swf.ReadSwf(Put("movie.swf", movie).c_str());
+        swf.SetMessageHwnd(window);
+        return swf.ParseSoundData2Mp3("out.mp3");
+    }
+};
+
+TEST_F(ExtractTest, SoundTagsGoToStreamAndEventFiles)
+{
+    const struct {
+        const char* name;
+        Bytes tags;
+        int result;
+        std::vector<std::string> files;  // besides movie.swf
+        Bytes out;
+        Bytes event;
+    } cases[] = {
+        {"stream only",
+         Concat({Tag(kSoundStreamHead, Hex("02 2E 02 40 02")), Tag(kSoundStreamBlock, StreamBlock(kA)),
+                 Tag(kShowFrame, {}), Tag(kSoundStreamBlock, StreamBlock(kB)), Tag(kShowFrame, {}), Tag(kEnd, {})}),
+         1, {"out.mp3"}, Concat({kA, kB}), {}},
+        {"event only, moved to the output name",
+         Concat({Tag(kDefineSound, DefineSound(1, kA)), Tag(kDefineSound, DefineSound(2, kB)), Tag(kEnd, {})}), 1,
+         {"out.mp3"}, Concat({kA, kB}), {}},
+        {"both",
+         Concat({Tag(kDefineSound, DefineSound(1, kC)), Tag(kSoundStreamBlock, StreamBlock(kA)),
+                 Tag(kDefineSound, DefineSound(2, kB)), Tag(kSoundStreamBlock, StreamBlock(kB))}),
+         1, {"out.mp3", "out_event.mp3"}, Concat({kA, kB}), Concat({kC, kB})},
+        {"neither", Concat({Tag(kShowFrame, {}), Tag(kEnd, {})}), 0, {}, {}, {}},
+        {"no tags at all", {}, 0, {}, {}, {}},
+        {"stream block inside a sprite is not visited",
+         Concat({Tag(kDefineSprite, Concat({Hex("01 00 01 00"), Tag(kSoundStreamBlock, StreamBlock(kA)), Tag(kEnd, {})})),
+                 Tag(kEnd, {})}),
+         0, {}, {}, {}},
+        {"tags after End are walked",
+         Concat({Tag(kEnd, {}), Tag(kSoundStreamBlock, StreamBlock(kA)), Tag(kEnd, {}), Tag(kSoundStreamBlock, StreamBlock(kB))}),
+         1, {"out.mp3"}, Concat({kA, kB}), {}},
+        {"long header with a small length", Tag(kSoundStreamBlock, StreamBlock(kA), true), 1, {"out.mp3"}, kA, {}},
+        {"long body through the long header", Tag(kSoundStreamBlock, StreamBlock(Repeat('x', 200000))), 1, {"out.mp3"},
+         Repeat('x', 200000), {}},
+        {"bodies no longer than their lead still make the files",
+         Concat({Tag(kSoundStreamBlock, Hex("01 02 03 04")), Tag(kDefineSound, Hex("01")), Tag(kSoundStreamBlock, {})}), 1,
+         {"out.mp3", "out_event.mp3"}, {}, {}},
+        {"other formats are written as they are", Tag(kDefineSound, Concat({Hex("01 00 3F 10 00 00 00"), kC})), 1,
+         {"out.mp3"}, Bytes(kC.begin() + 2, kC.end()), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes plain = PlainMovie({}, c.tags);
+        for (const Bytes& movie : {plain, Compress(plain)}) {
+            EXPECT_EQ(Extract(movie), c.result);
+            std::vector<std::string> files = c.files;
+            files.insert(files.begin(), "movie.swf");
+            EXPECT_EQ(Files(), files);
+            if (Exists("out.mp3")) {
+                EXPECT_EQ(Slurp("out.mp3"), c.out);
+            }
+            if (Exists("out_event.mp3")) {
+                EXPECT_EQ(Slurp("out_event.mp3"), c.event);
+            }
+            for (const std::string& name : c.files)
+                fs::remove(name);
+        }
+    }
+}
+
+TEST_F(ExtractTest, StreamSoundReplacesALongerOutputFile)
+{
+    Put("out.mp3", Repeat('o', 5000));
+    EXPECT_EQ(Extract(PlainMovie({}, Tag(kSoundStreamBlock, StreamBlock(kA)))), 1);
+    EXPECT_EQ(Slurp("out.mp3"), kA);
+}
+
+TEST_F(ExtractTest, EventSoundNeverReplacesAnExistingOutputFile)
+{
+    Put("out.mp3", Text("theirs"));
+    EXPECT_EQ(Extract(PlainMovie({}, Tag(kDefineSound, DefineSound(1, kA)))), 1);
+    EXPECT_EQ(Slurp("out.mp3"), Text("theirs"));
+    EXPECT_EQ(Slurp("out_event.mp3"), kA);
+}
+
+TEST_F(ExtractTest, ProgressSendsEachDistinctPercentageOnce)
+{
+    const struct {
+        std::uint16_t frameCount;
+        int frames;
+        std::vector<long long> sent;
+    } cases[] = {
+        {4, 4, {25, 50, 75, 100}},
+        {3, 3, {33, 66, 100}},
+        {2, 4, {50, 100, 150, 200}},         // not clamped
+        {200, 6, {0, 1, 2, 3}},              // 0, 1, 1, 2, 2, 3
+        {1000, 25, {0, 1, 2}},               // many frames per percent
+        {0, 3, {}},                          // no percentage to send; the walk goes on
+        {65535, 2, {0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frameCount);
+        MovieHeader header;
+        header.frameCount = c.frameCount;
+        Bytes tags = Tag(kSoundStreamBlock, StreamBlock(kA));
+        for (int i = 0; i < c.frames; ++i)
+            tags = Concat({tags, Tag(kShowFrame, {})});
+        tags = Concat({tags, Tag(kSoundStreamBlock, StreamBlock(kB))});
+        ProgressRecorder recorder;
+        EXPECT_EQ(Extract(PlainMovie(header, tags), recorder.Window()), 1);
+        EXPECT_EQ(recorder.Values(), c.sent);
+        EXPECT_EQ(Slurp("out.mp3"), Concat({kA, kB}));
+        // Without a window, the same extraction and no message.
+        EXPECT_EQ(Extract(PlainMovie(header, tags), nullptr), 1);
+        EXPECT_EQ(Slurp("out.mp3"), Concat({kA, kB}));
+    }
+}
+
+TEST_F(ExtractTest, EveryCallWalksAgainFromTheFirstTag)
+{
+    MovieHeader header;
+    header.frameCount = 2;
+    const Bytes tags = Concat({Tag(kSoundStreamBlock, StreamBlock(kA)), Tag(kShowFrame, {}), Tag(kShowFrame, {})});
+    CSwf swf;
+    ASSERT_EQ(swf.ReadSwf(Put("movie.swf", PlainMovie(header, tags)).c_str()), 2);
+    ProgressRecorder recorder;
+    swf.SetMessageHwnd(recorder.Window());
+    EXPECT_EQ(swf.ParseSoundData2Mp3("one.mp3"), 1);
+    EXPECT_EQ(swf.ParseSoundData2Mp3("two.mp3"), 1);
+    EXPECT_EQ(Slurp("two.mp3"), kA);
+    EXPECT_EQ(recorder.Values(), (std::vector<long long>{50, 100, 50, 100}));
+}
+
+// Lengths from the file are trusted for nothing: a body running past the end
+// gives what is there, and no length moves the walk backwards.
+TEST_F(ExtractTest, UntrustedLengths)
+{
+    const struct {
+        const char* name;
+        Bytes tags;
+        Bytes out;
+    } cases[] = {
+        {"stream body past the end", Concat({TagHeader(kSoundStreamBlock, 0xFFFFFFFF, true), StreamBlock(kA)}), kA},
+        {"stream body cut inside its lead", Concat({Tag(kSoundStreamBlock, StreamBlock(kA)),
+                                                    TagHeader(kSoundStreamBlock, 100, true), Hex("01 02")}),
+         kA},
+        {"skip of 2^31 and more does not go back",
+         Concat({Tag(kSoundStreamBlock, StreamBlock(kA)), TagHeader(2, 0x80000000u, true),
+                 Tag(kSoundStreamBlock, StreamBlock(kB))}),
+         kA},
+        {"skip of 2^32 - 1 does not wrap",
+         Concat({Tag(kSoundStreamBlock, StreamBlock(kA)), TagHeader(2, 0xFFFFFFFFu, true),
+                 Tag(kSoundStreamBlock, StreamBlock(kB))}),
+         kA},
+        {"skip of 2^32 - 6 does not land on the header again",
+         Concat({Tag(kSoundStreamBlock, StreamBlock(kA)), TagHeader(2, 0xFFFFFFFAu, true),
+                 Tag(kSoundStreamBlock, StreamBlock(kB))}),
+         kA},
+        {"header cut to one byte", Concat({Tag(kSoundStreamBlock, StreamBlock(kA)), Hex("C0")}), kA},
+        {"long header cut short", Concat({Tag(kSoundStreamBlock, StreamBlock(kA)), Hex("FF 04 10 00")}), kA},
+        {"event body past the end", Concat({Tag(kSoundStreamBlock, {}), TagHeader(kDefineSound, 0x7FFFFFFF, true),
+                                            DefineSound(1, kC)}),
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Extract(PlainMovie({}, c.tags)), 1);
+        EXPECT_EQ(Slurp("out.mp3"), c.out);
+    }
+    EXPECT_EQ(Slurp("out_event.mp3"), kC);
+}
+
+// Every prefix of a valid movie, against what its whole tags and the part of
+// the cut tag that is there must give.
+TEST_F(ExtractTest, EveryTruncationOfAMovie)
+{
+    MovieHeader header;
+    header.frameCount = 2;
+    const Bytes tags[] = {
+        Tag(kSoundStreamHead, Hex("02 2E 02 40 02")), Tag(kDefineSound, DefineSound(7, kC)),
+        Tag(kSoundStreamBlock, StreamBlock(kA)),      Tag(kShowFrame, {}),
+        Tag(kSoundStreamBlock, StreamBlock(kB), true), Tag(kShowFrame, {}),
+        Tag(kEnd, {}),
+    };
+    Bytes all;
+    for (const Bytes& tag : tags)
+        all = Concat({all, tag});
+    const Bytes movie = PlainMovie(header, all);
+    const std::size_t first = movie.size() - all.size();
+    for (std::size_t t = 0; t <= movie.size(); ++t) {
+        SCOPED_TRACE("length " + std::to_string(t));
+        // What the tags that start before the cut contribute.
+        Bytes stream, event;
+        bool anyStream = false, anyEvent = false;
+        std::vector<long long> progress;
+        std::size_t at = first;
+        for (const Bytes& tag : tags) {
+            const bool longForm = (tag[0] & 0x3F) == 0x3F;
+            const std::size_t headerLength = longForm ? 6 : 2;
+            if (t < at + headerLength)
+                break;
+            const int code = (tag[0] | (tag[1] << 8)) >> 6;
+            const std::size_t there = std::min(tag.size(), t - at);
+            const Bytes body(tag.begin() + static_cast<std::ptrdiff_t>(headerLength),
+                             tag.begin() + static_cast<std::ptrdiff_t>(there));
+            if (code == kSoundStreamBlock) {
+                anyStream = true;
+                if (body.size() > 4)
+                    stream.insert(stream.end(), body.begin() + 4, body.end());
+            } else if (code == kDefineSound) {
+                anyEvent = true;
+                if (body.size() > 9)
+                    event.insert(event.end(), body.begin() + 9, body.end());
+            } else if (code == kShowFrame) {
+                progress.push_back(50 * static_cast<long long>(progress.size() + 1));
+            }
+            at += tag.size();
+        }
+        for (const std::string& name : Files())
+            if (name != "movie.swf")
+                fs::remove(name);
+        ProgressRecorder recorder;
+        const Bytes cut(movie.begin(), movie.begin() + static_cast<std::ptrdiff_t>(t));
+        EXPECT_EQ(Extract(cut, recorder.Window()), anyStream || anyEvent ? 1 : 0);
+        EXPECT_EQ(recorder.Values(), progress);
+        EXPECT_EQ(Exists("out.mp3"), anyStream || anyEvent);
+        EXPECT_EQ(Exists("out_event.mp3"), anyStream && anyEvent);
+        if (anyStream || anyEvent) {
+            EXPECT_EQ(Slurp("out.mp3"), anyStream ? stream : event);
+        }
+        if (anyStream && anyEvent) {
+            EXPECT_EQ(Slurp("out_event.mp3"), event);
+        }
+    }
+}
+
+TEST_F(ExtractTest, NothingIsCreatedWithoutAReadableMovie)
+{
+    CSwf fresh;
+    EXPECT_EQ(fresh.ParseSoundData2Mp3("out.mp3"), 0);
+    CSwf failed;
+    EXPECT_EQ(failed.ReadSwf("missing.swf"), 0);
+    EXPECT_EQ(failed.ParseSoundData2Mp3("out.mp3"), 0);
+    EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(ExtractTest, EventFileNames)
+{
+    const struct {
+        const char* output;
+        const char* event;
+    } cases[] = {
+        {"song.mp3", "song_event.mp3"},
+        {"song", "song_event.mp3"},
+        {"song.x.wav", "song.x_event.mp3"},
+    };
+    const Bytes movie = PlainMovie({}, Concat({Tag(kSoundStreamBlock, StreamBlock(kA)), Tag(kDefineSound, DefineSound(1, kB))}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        CSwf swf;
+        ASSERT_EQ(swf.ReadSwf(Put("movie.swf", movie).c_str()), 2);
+        EXPECT_EQ(swf.ParseSoundData2Mp3(c.output), 1);
+        EXPECT_EQ(Slurp(c.output), kA);
+        EXPECT_EQ(Slurp(c.event), kB);
+    }
+}
+
+TEST_F(ExtractTest, OutputThatCannotBeOpenedEndsTheWalk)
+{
+    const Bytes movie =
+        PlainMovie({}, Concat({Tag(kDefineSound, DefineSound(1, kB)), Tag(kSoundStreamBlock, StreamBlock(kA))}));
+    CSwf swf;
+    ASSERT_EQ(swf.ReadSwf(Put("movie.swf", movie).c_str()), 2);
+    fs::create_directory("sub");
+    // The stream file is a folder: the event file stays as far as written.
+    fs::create_directory("sub/out.mp3");
+    EXPECT_EQ(swf.ParseSoundData2Mp3("sub/out.mp3"), 0);
+    EXPECT_EQ(Slurp("sub/out_event.mp3"), kB);
+    // No folder to put the files in.
+    EXPECT_EQ(swf.ParseSoundData2Mp3("none/out.mp3"), 0);
+    EXPECT_FALSE(Exists("none"));
+}
+
+TEST_F(ExtractTest, OutputTooLongForItsEventNameFailsCleanly)
+{
+    const Bytes movie = PlainMovie({}, Tag(kDefineSound, DefineSound(1, kB)));
+    CSwf swf;
+    ASSERT_EQ(swf.ReadSwf(Put("movie.swf", movie).c_str()), 2);
+    // 256 characters: a path, but "_event.mp3" in place of ".mp3" is not.
+    const std::string output = std::string(252, 'n') + ".mp3";
+    EXPECT_EQ(swf.ParseSoundData2Mp3(output.c_str()), 0);
+    EXPECT_EQ(Files(), std::vector<std::string>{"movie.swf"});
+    EXPECT_EQ(swf.ParseSoundData2Mp3((std::string(300, 'n') + ".mp3").c_str()), 0);
+    EXPECT_EQ(Files(), std::vector<std::string>{"movie.swf"});
+}
+
+}  // namespace

@@ -1,0 +1,305 @@
+// The reader: header facts, compressed movies and their temporary copy, and
+// every way a file can fail to be a movie.
+#include "scratch.h"
+#include "swf.h"
+
+#include <zlib.h>
+
+namespace {
+
+struct HeaderCase {
+    const char* name;
+    Bytes rect;
+    Bytes rate;
+    RECT expected;
+    float rate_value;
+    int tagOffset;
+};
+
+class ReaderTest : public ScratchTest {
+protected:
+    // Files the reader may have left behind: anything not put there by the test.
+    std::vector<std::string> TempCopies() const
+    {
+        std::vector<std::string> copies;
+        for (const std::string& name : Files())
+            if (name.rfind("tmp", 0) == 0)
+                copies.push_back(name);
+        return copies;
+    }
+
+    void ExpectFresh(const CSwf& swf)
+    {
+        for (BYTE b : swf.m_header)
+            EXPECT_EQ(b, 0);
+        EXPECT_EQ(swf.m_rcFrame.left, 0);
+        EXPECT_EQ(swf.m_rcFrame.top, 0);
+        EXPECT_EQ(swf.m_rcFrame.right, 0);
+        EXPECT_EQ(swf.m_rcFrame.bottom, 0);
+        EXPECT_EQ(swf.m_fFrameRate, 0.0f);
+        EXPECT_EQ(swf.m_nFrameCount, 0);
+        EXPECT_EQ(swf.m_nTagOffset, 0);
+        EXPECT_EQ(swf.m_file.m_hFile, INVALID_HANDLE_VALUE);
+    }
+};
+
+void ExpectRect(const RECT& actual, const RECT& expected)
+{
+    EXPECT_EQ(actual.left, expected.left);
+    EXPECT_EQ(actual.top, expected.top);
+    EXPECT_EQ(actual.right, expected.right);
+    EXPECT_EQ(actual.bottom, expected.bottom);
+}
+
+TEST_F(ReaderTest, DecodesHeaderFactsOfPlainAndCompressedMovies)
+{
+    const HeaderCase cases[] = {
+        {"stage 550x400", Hex("78 00 05 5F 00 00 0F A0 00"), Hex("00 18"), {0, 0, 11000, 8000}, 24.0f, 21},
+        {"nbits 0", Hex("00"), Hex("00 0C"), {0, 0, 0, 0}, 12.0f, 13},
+        // Nbits 31: the lowest bit of Ymax is the top bit of the 17th byte.
+        {"nbits 31", Hex("F8 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 80"), Hex("80 1D"), {0, 0, 0, 1}, 29.5f, 29},
+        {"negative xmin", Rect(7, -20, 40, -1, 20), Hex("00 00"), {-20, -1, 40, 20}, 0.0f, 17},
+        {"widest edges", Rect(31, -1073741824, 1073741823, 1, -1), Hex("FF FF"), {-1073741824, 1, 1073741823, -1},
+         255.99609375f, 29},
+    };
+    for (const HeaderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovieHeader header;
+        header.version = 9;
+        header.rect = c.rect;
+        header.rate = c.rate;
+        header.frameCount = 0x1234;
+        const Bytes plain = PlainMovie(header, Tag(kEnd, {}));
+        for (const Bytes& movie : {plain, Compress(plain)}) {
+            CSwf swf;
+            ASSERT_EQ(swf.ReadSwf(Put("movie.swf", movie).c_str()), 2);
+            EXPECT_EQ(Bytes(swf.m_header, swf.m_header + 8), Bytes(plain.begin(), plain.begin() + 8));
+            EXPECT_EQ(swf.GetSwfVersion(), 9);
+            ExpectRect(swf.m_rcFrame, c.expected);
+            EXPECT_EQ(swf.m_fFrameRate, c.rate_value);
+            EXPECT_EQ(swf.m_nFrameCount, 0x1234);
+            EXPECT_EQ(swf.m_nTagOffset, c.tagOffset);
+        }
+    }
+}
+
+TEST_F(ReaderTest, PlainMovieIsReadInPlace)
+{
+    CSwf swf;
+    ASSERT_EQ(swf.ReadSwf(Put("plain.swf", PlainMovie({}, Tag(kEnd, {}))).c_str()), 2);
+    EXPECT_EQ(swf.CheckCompress(), 0);
+    EXPECT_TRUE(TempCopies().empty());
+}
+
+TEST_F(ReaderTest, CompressedMovieGetsTemporaryPlainCopyUntilDestroyed)
+{
+    MovieHeader header;
+    header.version = 10;
+    const Bytes plain = PlainMovie(header, Concat({Tag(kSoundStreamBlock, StreamBlock(Text("mp3"))), Tag(kEnd, {})}));
+    const std::string path = Put("packed.swf", Compress(plain));
+    {
+        CSwf swf;
+        ASSERT_EQ(swf.ReadSwf(path.c_str()), 2);
+        ASSERT_EQ(TempCopies(), std::vector<std::string>{"tmp.swf"});
+        // The copy is the plain movie, byte for byte, Version and FileLength included.
+        EXPECT_EQ(Slurp((m_dir / "tmp.swf").string()), plain);
+        EXPECT_EQ(swf.CheckCompress(), 0);
+    }
+    EXPECT_TRUE(TempCopies().empty());
+    EXPECT_EQ(Slurp(path), Compress(plain));
+}
+
+TEST_F(ReaderTest, ExistingTmpSwfIsNeverTouched)
+{
+    const Bytes theirs = Text("not ours");
+    Put("tmp.swf", theirs);
+    const std::string path = Put("packed.swf", Compress(PlainMovie({}, Tag(kEnd, {}))));
+    {
+        CSwf swf;
+        ASSERT_EQ(swf.ReadSwf(path.c_str()), 2);
+        EXPECT_EQ(TempCopies().size(), 2u);
+        EXPECT_EQ(Slurp("tmp.swf"), theirs);
+    }
+    EXPECT_EQ(TempCopies(), std::vector<std::string>{"tmp.swf"});
+    EXPECT_EQ(Slurp("tmp.swf"), theirs);
+}
+
+TEST_F(ReaderTest, OneReaderReadsMoviesInARowWithAtMostOneCopy)
+{
+    MovieHeader a, b, c;
+    a.version = 5;
+    a.frameCount = 10;
+    b.version = 7;
+    b.frameCount = 20;
+    b.rect = Hex("00");
+    c.version = 8;
+    c.frameCount = 30;
+    c.rate = Hex("80 1D");
+    const std::string paths[] = {Put("a.swf", PlainMovie(a, {})), Put("b.swf", Compress(PlainMovie(b, {}))),
+                                 Put("c.swf", Compress(PlainMovie(c, {})))};
+    const int versions[] = {5, 7, 8};
+    const int frames[] = {10, 20, 30};
+    CSwf swf;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(swf.ReadSwf(paths[i].c_str()), 2);
+        EXPECT_EQ(swf.GetSwfVersion(), versions[i]);
+        EXPECT_EQ(swf.m_nFrameCount, frames[i]);
+        EXPECT_LE(TempCopies().size(), 1u);
+    }
+    EXPECT_EQ(swf.m_fFrameRate, 29.5f);
+    ASSERT_EQ(swf.ReadSwf(paths[0].c_str()), 2);
+    EXPECT_TRUE(TempCopies().empty());
+}
+
+TEST_F(ReaderTest, BodyInflatingFarBeyondTenTimesItsSizeIsRead)
+{
+    // About 1000:1, where a buffer of ten times the file would overflow.
+    const Bytes plain = PlainMovie({}, Tag(kSoundStreamBlock, StreamBlock(Repeat(0, 2 << 20))));
+    const Bytes packed = Compress(plain);
+    ASSERT_GT(plain.size(), 100 * packed.size());
+    CSwf swf;
+    ASSERT_EQ(swf.ReadSwf(Put("bomb.swf", packed).c_str()), 2);
+    ASSERT_EQ(swf.ParseSoundData2Mp3("out.mp3"), 1);
+    EXPECT_EQ(Slurp("out.mp3"), Repeat(0, 2 << 20));
+}
+
+TEST_F(ReaderTest, FilesThatAreNoMovieFailWithFactsZeroAndNoCopyLeft)
+{
+    const Bytes plain = PlainMovie({}, Tag(kEnd, {}));
+    Bytes packed = Compress(plain);
+    Bytes badChecksum = packed;
+    badChecksum.back() ^= 1;
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"neither F nor C", Concat({Text("XWS"), Bytes(plain.begin() + 3, plain.end())})},
+        {"LZMA body", Concat({Text("ZWS"), Hex("0D 20 00 00 00 0B 00 00 00 5D 00 00 10 00 00 1B 92 A1 D9 8C 60 00 00")})},
+        {"compressed, shorter than its header", Text("CWS\x06")},
+        {"compressed, body not zlib", Concat({Text("CWS"), Hex("06 20 00 00 00"), Repeat(0x55, 40)})},
+        {"compressed, stream cut short", Bytes(packed.begin(), packed.end() - 5)},
+        {"compressed, bad checksum", badChecksum},
+        {"plain, header only", Bytes(plain.begin(), plain.begin() + 8)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSwf swf;
+        EXPECT_EQ(swf.ReadSwf(Put("bad.swf", c.bytes).c_str()), 0);
+        if (c.bytes.size() >= 8 && c.bytes[0] == 'F') {
+            EXPECT_EQ(swf.GetSwfVersion(), 6);  // the whole 8-byte header was read
+        } else {
+            ExpectFresh(swf);
+        }
+        EXPECT_EQ(swf.m_file.m_hFile, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(TempCopies().empty());
+        EXPECT_EQ(swf.ParseSoundData2Mp3("out.mp3"), 0);
+        EXPECT_FALSE(Exists("out.mp3"));
+    }
+}
+
+TEST_F(ReaderTest, DeCompressSwfResults)
+{
+    const Bytes plain = PlainMovie({}, Tag(kEnd, {}));
+    const Bytes packed = Compress(plain);
+    const struct {
+        const char* name;
+        Bytes bytes;
+        int result;
+        Bytes written;
+    } cases[] = {
+        {"compressed", packed, Z_OK, plain},
+        {"already plain", plain, Z_OK, {}},
+        {"shorter than 8 bytes", Text("CWS\x06\x01"), -1, {}},
+        {"cut short", Bytes(packed.begin(), packed.end() - 1), Z_DATA_ERROR, {}},
+        {"not zlib", Concat({Text("CWS"), Hex("06 20 00 00 00"), Repeat(0x55, 40)}), Z_DATA_ERROR, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSwf swf;
+        EXPECT_EQ(swf.DeCompressSwf("dest.swf", Put("src.swf", c.bytes).c_str()), c.result);
+        if (c.result == Z_OK) {
+            EXPECT_EQ(Slurp("dest.swf"), c.written);
+        }
+        fs::remove("dest.swf");
+    }
+    // The destination is created exclusively: an existing file stays as it was.
+    Put("dest.swf", Text("keep"));
+    CSwf swf;
+    EXPECT_EQ(swf.DeCompressSwf("dest.swf", Put("src.swf", packed).c_str()), -1);
+    EXPECT_EQ(Slurp("dest.swf"), Text("keep"));
+}
+
+TEST_F(ReaderTest, MissingSourceIsNotCreated)
+{
+    CSwf swf;
+    EXPECT_EQ(swf.ReadSwf((m_dir / "missing.swf").string().c_str()), 0);
+    EXPECT_FALSE(Exists("missing.swf"));
+    EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(ReaderTest, FolderIsNoMovie)
+{
+    fs::create_directory("folder.swf");
+    CSwf swf;
+    EXPECT_EQ(swf.ReadSwf("folder.swf"), 0);
+}
+
+TEST_F(ReaderTest, LongPathKeepsItsFirst259Characters)
+{
+    const std::string path = "/" + std::string(400, 'p');
+    CSwf swf;
+    EXPECT_EQ(swf.ReadSwf(path.c_str()), 0);
+    EXPECT_EQ(std::string(swf.m_szPath), path.substr(0, 259));
+}
+
+// Every prefix of a valid movie: whole fields only are taken as facts, and
+// ReadSwf succeeds exactly when the header is complete.
+TEST_F(ReaderTest, EveryTruncationOfAPlainHeader)
+{
+    MovieHeader header;
+    header.frameCount = 0x0102;
+    const Bytes movie = PlainMovie(header, Tag(kEnd, {}));  // RECT of 9 bytes: tags from 21
+    for (std::size_t t = 0; t <= movie.size(); ++t) {
+        SCOPED_TRACE("length " + std::to_string(t));
+        CSwf swf;
+        const int result = swf.ReadSwf(Put("cut.swf", Bytes(movie.begin(), movie.begin() + t)).c_str());
+        EXPECT_EQ(result, t >= 21 ? 2 : 0);
+        EXPECT_EQ(swf.GetSwfVersion(), t >= 8 ? 6 : 0);
+        EXPECT_EQ(swf.m_rcFrame.right, t >= 17 ? 11000 : 0);
+        EXPECT_EQ(swf.m_fFrameRate, t >= 19 ? 12.0f : 0.0f);
+        EXPECT_EQ(swf.m_nFrameCount, t >= 21 ? 0x0102 : 0);
+        EXPECT_EQ(swf.m_nTagOffset, t >= 21 ? 21 : 0);
+    }
+}
+
+TEST_F(ReaderTest, EveryTruncationOfACompressedMovieFailsCleanly)
+{
+    const Bytes packed = Compress(PlainMovie({}, Tag(kSoundStreamBlock, StreamBlock(Text("sound")))));
+    for (std::size_t t = 0; t < packed.size(); ++t) {
+        SCOPED_TRACE("length " + std::to_string(t));
+        CSwf swf;
+        EXPECT_EQ(swf.ReadSwf(Put("cut.swf", Bytes(packed.begin(), packed.begin() + t)).c_str()), 0);
+        EXPECT_TRUE(TempCopies().empty());
+    }
+}
+
+TEST_F(ReaderTest, AssignmentCopiesFactsButNoFile)
+{
+    const std::string path = Put("packed.swf", Compress(PlainMovie({}, Tag(kSoundStreamBlock, StreamBlock({1})))));
+    CSwf source;
+    ASSERT_EQ(source.ReadSwf(path.c_str()), 2);
+    {
+        CSwf copy;
+        copy = source;
+        EXPECT_EQ(copy.m_rcFrame.right, 11000);
+        EXPECT_EQ(std::string(copy.m_szPath), path);
+        EXPECT_EQ(copy.m_file.m_hFile, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(copy.ParseSoundData2Mp3("copy.mp3"), 0);
+    }
+    // The copy's destruction left the source's temporary copy alone.
+    EXPECT_EQ(TempCopies().size(), 1u);
+    EXPECT_EQ(source.ParseSoundData2Mp3("out.mp3"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// Where the temporary copy goes when the current directory cannot take it.
+// Linux only: the tests run as any user, so a folder that cannot take a file
+// is made by other means than permissions.
+#include "scratch.h"
+#include "swf.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+class TempFallbackTest : public ScratchTest {
+protected:
+    void SetUp() override
+    {
+        ScratchTest::SetUp();
+        fs::create_directory("tmpdir");
+        const char* old = std::getenv("TMPDIR");
+        m_hadTmpdir = old != nullptr;
+        if (m_hadTmpdir)
+            m_oldTmpdir = old;
+        setenv("TMPDIR", (m_dir / "tmpdir").c_str(), 1);
+        m_movie = Put("packed.swf", Compress(PlainMovie({}, Tag(kSoundStreamBlock, StreamBlock(Text("mp3"))))));
+    }
+    void TearDown() override
+    {
+        if (m_hadTmpdir)
+            setenv("TMPDIR", m_oldTmpdir.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+        ScratchTest::TearDown();
+    }
+    // Reads and extracts the movie; the copy must be in tmpdir meanwhile and
+    // gone afterwards.
+    void ExpectCopyInTempFolder()
+    {
+        {
+            CSwf swf;
+            ASSERT_EQ(swf.ReadSwf(m_movie.c_str()), 2);
+            EXPECT_EQ(std::string(swf.m_szPath), m_movie);
+            EXPECT_TRUE(Exists((m_dir / "tmpdir" / "tmp.swf").string()));
+            EXPECT_EQ(swf.ParseSoundData2Mp3((m_dir / "out.mp3").c_str()), 1);
+        }
+        EXPECT_TRUE(fs::is_empty(m_dir / "tmpdir"));
+        EXPECT_EQ(Slurp((m_dir / "out.mp3").string()), Text("mp3"));
+    }
+
+    std::string m_movie;
+    bool m_hadTmpdir = false;
+    std::string m_oldTmpdir;
+};
+
+TEST_F(TempFallbackTest, CurrentDirectoryRemoved)
+{
+    fs::create_directory("gone");
+    ASSERT_EQ(chdir("gone"), 0);
+    ASSERT_EQ(rmdir((m_dir / "gone").c_str()), 0);
+    ExpectCopyInTempFolder();
+}
+
+TEST_F(TempFallbackTest, CurrentDirectoryPathTooLong)
+{
+    fs::path deep = m_dir;
+    while (deep.string().size() < 260)
+        deep /= std::string(40, 'd');
+    fs::create_directories(deep);
+    fs::current_path(deep);
+    ExpectCopyInTempFolder();
+}
+
+TEST_F(TempFallbackTest, NoFolderCanTakeTheCopy)
+{
+    fs::create_directory("gone");
+    ASSERT_EQ(chdir("gone"), 0);
+    ASSERT_EQ(rmdir((m_dir / "gone").c_str()), 0);
+    setenv("TMPDIR", (m_dir / "missing").c_str(), 1);
+    CSwf swf;
+    EXPECT_EQ(swf.ReadSwf(m_movie.c_str()), 0);
+    EXPECT_EQ(swf.m_file.m_hFile, INVALID_HANDLE_VALUE);
+}
+
+}  // namespace
