@@ -1,0 +1,55 @@
+// Writes the fuzzer's seed movies, built with the engine tests' SWF writer,
+// into the folder given.
+#include "swf_writer.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+bool Save(const std::string& folder, const std::string& name, const Bytes& bytes)
+{
+    FILE* file = std::fopen((folder + "/" + name).c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_seeds FOLDER\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    MovieHeader header;
+    header.frameCount = 3;
+    const Bytes mp3 = Hex("FF FB 90 64 00 00 00 00 00 00 00 00");
+    const Bytes both = PlainMovie(header, Concat({Tag(kSoundStreamHead, Hex("02 2E 02 40 02")),
+                                                  Tag(kDefineSound, DefineSound(1, mp3)),
+                                                  Tag(kSoundStreamBlock, StreamBlock(mp3)), Tag(kShowFrame, {}),
+                                                  Tag(kSoundStreamBlock, StreamBlock(mp3), true), Tag(kShowFrame, {}),
+                                                  Tag(kEnd, {}), Tag(kShowFrame, {})}));
+    MovieHeader odd;
+    odd.rect = Rect(31, -1073741824, 1073741823, 0, 1);
+    odd.rate = Hex("80 1D");
+    odd.frameCount = 0;
+    const Bytes events = PlainMovie(odd, Concat({Tag(kDefineSound, DefineSound(2, mp3)),
+                                                 Tag(kDefineSprite, Concat({Hex("01 00 01 00"),
+                                                                            Tag(kSoundStreamBlock, StreamBlock(mp3)),
+                                                                            Tag(kEnd, {})})),
+                                                 Tag(kShowFrame, {})}));
+    const Bytes pastEnd = PlainMovie(header, Concat({Tag(kSoundStreamBlock, StreamBlock(mp3)),
+                                                     TagHeader(kSoundStreamBlock, 0xFFFFFFFF, true), mp3}));
+    const bool ok = Save(folder, "both.swf", both) && Save(folder, "both_cws.swf", Compress(both)) &&
+                    Save(folder, "events.swf", events) && Save(folder, "events_cws.swf", Compress(events)) &&
+                    Save(folder, "past_end.swf", pastEnd) && Save(folder, "header_only.swf", PlainMovie({}, {}));
+    if (!ok) {
+        std::fprintf(stderr, "make_seeds: cannot write to %s\n", folder.c_str());
+        return 1;
+    }
+    return 0;
+}
