@@ -338,6 +338,10 @@ def main():
     parser.add_argument("corpus", nargs="*")
     opts = parser.parse_args()
     program = os.path.abspath(opts.program)
+    if opts.runner and not (os.environ.get("WINEPREFIX") or os.environ.get("BRINDLEPOT_WINEPREFIX")):
+        # The runner's default, the prefix in the directory the test starts
+        # in, not in the scratch folders the converter runs in.
+        os.environ["BRINDLEPOT_WINEPREFIX"] = os.path.abspath("wineprefix")
     sep = "\\" if opts.runner else "/"
     with tempfile.TemporaryDirectory(prefix="swf2mp3-test.") as tmp:
         def fresh(name):
