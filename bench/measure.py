@@ -66,8 +66,14 @@ def make_movies(work, megabytes):
     return paths, count, blocks, len(small)
 
 
-def run(command, cwd):
-    """Wall seconds and the child's own CPU seconds (user + system)."""
+def run(command, cwd, outputs=()):
+    """Wall seconds and the child's own CPU seconds (user + system). The
+    outputs are removed first: every run writes new files, as a conversion
+    usually does (rewriting a file that was just written makes the file
+    system flush it on close)."""
+    for path in outputs:
+        if os.path.exists(path):
+            os.remove(path)
     start = time.perf_counter()
     proc = subprocess.Popen(command, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     _, status, usage = os.wait4(proc.pid, 0)
@@ -80,9 +86,9 @@ def run(command, cwd):
     return wall, usage.ru_utime + usage.ru_stime
 
 
-def median(command, cwd, repeats):
-    run(command, cwd)  # warm the page cache
-    walls, cpus = zip(*(run(command, cwd) for _ in range(repeats)))
+def median(command, cwd, repeats, outputs=()):
+    run(command, cwd, outputs)  # warm the page cache
+    walls, cpus = zip(*(run(command, cwd, outputs) for _ in range(repeats)))
     return statistics.median(walls), statistics.median(cpus)
 
 
@@ -100,36 +106,41 @@ def main():
     out = os.path.join(work, "out")
     ours = {form: [converter, "-o", out, path] for form, path in paths.items()}
     result = {form: os.path.join(out, os.path.basename(path)[:-4] + ".mp3") for form, path in paths.items()}
-    ffmpeg = {form: FFMPEG + ["-i", path, "-map", "0:a", "-c", "copy", "-f", "mp3", os.path.join(work, "ff.mp3")]
+    ff_out = os.path.join(work, "ff.mp3")
+    ffmpeg = {form: FFMPEG + ["-i", path, "-map", "0:a", "-c", "copy", "-f", "mp3", ff_out]
               for form, path in paths.items()}
 
-    t = {}
+    t, cpu = {}, {}
     for form in paths:
-        t["ours", form] = median(ours[form], work, repeats)[0]
-        t["ffmpeg", form] = median(ffmpeg[form], work, repeats)[0]
+        t["ours", form], cpu["ours", form] = median(ours[form], work, repeats, [result[form]])
+        t["ffmpeg", form], cpu["ffmpeg", form] = median(ffmpeg[form], work, repeats, [ff_out])
     written = os.path.getsize(result["plain"])
-    t["floor"] = median([floor, paths["plain"], os.path.join(work, "floor.out"), str(written)], work, repeats)[0]
-    t["zlib"] = median([inflate, paths["compressed"]], work, repeats)[0]
+    floor_out = os.path.join(work, "floor.out")
+    t["floor"], cpu["floor"] = median([floor, paths["plain"], floor_out, str(written)], work, repeats, [floor_out])
+    t["zlib"], cpu["zlib"] = median([inflate, paths["compressed"]], work, repeats)
     rss = {form: peak_rss_mib(ours[form], work) for form in paths}
     rss["ffmpeg"] = peak_rss_mib(ffmpeg["plain"], work)
     same = open(result["plain"], "rb").read() == open(result["compressed"], "rb").read()
     info_wall, _ = median([converter, "--info", os.path.join(work, "small")], work, repeats)
-    _, one_cpu = median([converter, "-o", out, os.path.join(work, "small", "m0000.swf")], work, repeats)
+    _, one_cpu = median([converter, "-o", out, os.path.join(work, "small", "m0000.swf")], work, repeats,
+                        [os.path.join(out, "m0000.mp3")])
+    _, true_cpu = median(["/bin/true"], work, repeats)
 
     mb = 1000000
     print("movie: %.1f MB plain, %.1f MB compressed, %d SoundStreamBlocks of one MP3 frame each "
           "(ffmpeg wrote %d for the 60 s seed); %.1f MB written; median of %d runs"
           % (os.path.getsize(paths["plain"]) / mb, os.path.getsize(paths["compressed"]) / mb, count, seed_blocks,
              written / mb, repeats))
-    print("%-34s %8s %8s %7s  %s" % ("", "ours", "other", "ratio", "target"))
+    print("%-34s %8s %8s %7s  %-20s %s" % ("wall time", "ours", "other", "ratio", "target", "CPU time ratio"))
     rows = [
-        ("plain vs floor (read+write)", t["ours", "plain"], t["floor"], "<= 1.30x"),
-        ("compressed vs zlib inflate alone", t["ours", "compressed"], t["zlib"], "<= 1.25x"),
-        ("plain vs ffmpeg copy", t["ours", "plain"], t["ffmpeg", "plain"], "ffmpeg >= 3x slower"),
-        ("compressed vs ffmpeg copy", t["ours", "compressed"], t["ffmpeg", "compressed"], "ffmpeg slower"),
+        ("plain vs floor (read+write)", ("ours", "plain"), "floor", "<= 1.30x"),
+        ("compressed vs zlib inflate alone", ("ours", "compressed"), "zlib", "<= 1.25x"),
+        ("plain vs ffmpeg copy", ("ours", "plain"), ("ffmpeg", "plain"), "<= 0.33x"),
+        ("compressed vs ffmpeg copy", ("ours", "compressed"), ("ffmpeg", "compressed"), "< 1x"),
     ]
     for name, a, b, target in rows:
-        print("%-34s %7.3fs %7.3fs %6.2fx  %s" % (name, a, b, a / b, target))
+        print("%-34s %7.3fs %7.3fs %6.2fx  %-20s %.2fx" % (name, t[a], t[b], t[a] / t[b], target,
+                                                           cpu[a] / max(cpu[b], 1e-9)))
     print("ffmpeg / ours: plain %.2fx, compressed %.2fx"
           % (t["ffmpeg", "plain"] / t["ours", "plain"], t["ffmpeg", "compressed"] / t["ours", "compressed"]))
     print("floor: %.3f s, %.0f MB/s" % (t["floor"], os.path.getsize(paths["plain"]) / mb / t["floor"]))
@@ -137,8 +148,8 @@ def main():
           % (rss["plain"], rss["compressed"], rss["ffmpeg"]))
     print("--info over 1000 movies of %d KB (half compressed): %.3f s, %.2f ms a movie"
           % (small_size // 1000, info_wall, info_wall))
-    print("one %d KB movie converted: %.2f ms of the process's own time (target < 5 ms)"
-          % (small_size // 1000, one_cpu * 1000))
+    print("one %d KB movie converted: %.2f ms of the process's own time (target < 5 ms; /bin/true takes %.2f ms)"
+          % (small_size // 1000, one_cpu * 1000, true_cpu * 1000))
     print("compressed result equals plain result: %s" % ("yes" if same else "NO"))
 
 
