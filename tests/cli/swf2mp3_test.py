@@ -44,6 +44,13 @@ class Converter:
     def run(self, *args):
         """(exit status, stdout lines as lists of fields, stderr text)."""
         command = ([self.runner] if self.runner else []) + [self.program] + list(args)
+        try:
+            return self._run(command)
+        except subprocess.TimeoutExpired:
+            check(False, "%s did not end within %d s" % (" ".join(args), self.timeout))
+            return None, [], ""
+
+    def _run(self, command):
         if self.runner:
             # Wine passes the program's output through a file: it comes back
             # on stdout, with standard error mixed in.
@@ -322,10 +329,19 @@ def check_corpus(conv, corpus, step):
                 check(os.path.isfile(full) and os.path.getsize(full) > 0, "%s: %s written" % (row[1], path))
         if not readable or (int(entry["top_stream_blocks"]) == 0 and int(entry["top_define_sounds"]) == 0):
             check(not wrote, "%s holds no top-level sound tag, so nothing is written: %s" % (row[1], row[8:]))
-        if readable and entry["top_stream_format"] == "mp3" and entry["signature"] == "FWS":
-            ours = os.path.join(conv.cwd, "out", row[1][:-4] + ".mp3")
+        if not readable:
+            continue
+        # A single MP3 sound, stream or event, must decode as it stands.
+        main_name = os.path.join(conv.cwd, "out", row[1][:-4] + ".mp3")
+        has_stream = int(entry["top_stream_blocks"]) > 0
+        single = [main_name] if has_stream and entry["top_stream_format"] == "mp3" else []
+        if entry["top_event_formats"] == "mp3x1":
+            single.append(main_name[:-4] + "_event.mp3" if has_stream else main_name)
+        for path in single:
+            check(decodes_cleanly(path), "%s: %s decodes without error" % (row[1], os.path.basename(path)))
+        if has_stream and entry["top_stream_format"] == "mp3" and entry["signature"] == "FWS":
             theirs = ffmpeg_copy(os.path.join(corpus, row[1]), os.path.join(conv.cwd, "ref.mp3"))
-            check(os.path.isfile(ours) and read(ours) == theirs, "%s: stream file equals ffmpeg's copy" % row[1])
+            check(read(main_name) == theirs, "%s: stream file equals ffmpeg's copy" % row[1])
     leftovers = sorted(set(os.listdir(conv.cwd)) - {"corpus", "out", "ref.mp3"})
     check(leftovers == [], "no temporary copy is left: %s" % leftovers)
 
@@ -338,6 +354,7 @@ def main():
     parser.add_argument("corpus", nargs="*")
     opts = parser.parse_args()
     program = os.path.abspath(opts.program)
+    opts.runner = os.path.abspath(opts.runner) if opts.runner else ""
     if opts.runner and not (os.environ.get("WINEPREFIX") or os.environ.get("BRINDLEPOT_WINEPREFIX")):
         # The runner's default, the prefix in the directory the test starts
         # in, not in the scratch folders the converter runs in.
