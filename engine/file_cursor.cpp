@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr DWORD kBufferSize = 64 * 1024;
+constexpr DWORD kBufferSize = 128 * 1024;
 // The furthest one relative seek may move.
 constexpr DWORD kMaxSeekStep = 0x7FFFFFFF;
 
@@ -46,7 +46,7 @@ bool CFileCursor::Fill()
     return m_nFilled > 0;
 }
 
-DWORD CFileCursor::Read(BYTE* buffer, DWORD count)
+DWORD CFileCursor::ReadSlow(BYTE* buffer, DWORD count)
 {
     DWORD done = 0;
     while (done < count) {

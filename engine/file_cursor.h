@@ -17,7 +17,17 @@ public:
     // the file cannot be read there.
     BOOL Start(DWORD offset);
     // Copies up to count bytes; fewer only at the end of the file.
-    DWORD Read(BYTE* buffer, DWORD count);
+    DWORD Read(BYTE* buffer, DWORD count)
+    {
+        // Tag headers are small and nearly always buffered already.
+        if (count <= m_nFilled - m_nNext) {
+            for (DWORD i = 0; i < count; ++i)
+                buffer[i] = m_buffer[m_nNext + i];
+            m_nNext += count;
+            return count;
+        }
+        return ReadSlow(buffer, count);
+    }
     // Points data at the bytes that follow, at most limit of them, and
     // answers how many; 0 at the end of the file. Advance passes over them.
     DWORD Peek(const BYTE** data, DWORD limit);
@@ -27,6 +37,7 @@ public:
 
 private:
     bool Fill();
+    DWORD ReadSlow(BYTE* buffer, DWORD count);
 
     CRawFile& m_file;
     std::unique_ptr<BYTE[]> m_buffer;

@@ -1,6 +1,7 @@
 // Small writes (one MP3 frame per tag is common) are gathered in a buffer.
 #include "file_sink.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -38,15 +39,24 @@ void CFileSink::Write(const BYTE* data, DWORD count)
         m_file.Write(data, count);
         return;
     }
-    if (count > kBufferSize - m_nUsed) {
-        Flush();
-        if (count >= kBufferSize) {
-            m_file.Write(data, count);
-            return;
+    // The file is written in whole buffers, so that every write but the
+    // last covers whole pages.
+    while (count > 0) {
+        if (m_nUsed == 0 && count >= kBufferSize) {
+            const DWORD whole = count - count % kBufferSize;
+            m_file.Write(data, whole);
+            data += whole;
+            count -= whole;
+            continue;
         }
+        const DWORD n = std::min(count, kBufferSize - m_nUsed);
+        std::memcpy(m_buffer.get() + m_nUsed, data, n);
+        m_nUsed += n;
+        data += n;
+        count -= n;
+        if (m_nUsed == kBufferSize)
+            Flush();
     }
-    std::memcpy(m_buffer.get() + m_nUsed, data, count);
-    m_nUsed += count;
 }
 
 void CFileSink::Flush()

@@ -18,8 +18,10 @@ BOOL CRawFile::Open(const char* path, DWORD access)
 
 BOOL CRawFile::CreateNew(const char* path)
 {
+    // Only temporary files are made this way: Windows then keeps them in
+    // memory rather than hurry them to the disk.
     m_hFile = CreateFileA(path, FILE_READ_DATA | FILE_WRITE_DATA, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                          FILE_ATTRIBUTE_NORMAL, nullptr);
+                          FILE_ATTRIBUTE_TEMPORARY, nullptr);
     return m_hFile != INVALID_HANDLE_VALUE;
 }
 

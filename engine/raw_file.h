@@ -15,7 +15,8 @@ public:
     // writing creates the file or truncates an existing one. Nonzero when a
     // valid handle was obtained.
     BOOL Open(const char* path, DWORD access);
-    // Creates a file that must not exist yet (read and write access).
+    // Creates a temporary file that must not exist yet (read and write
+    // access); an existing file is never opened.
     BOOL CreateNew(const char* path);
     void Close();
     DWORD Seek(LONG distance, DWORD method);

@@ -2,6 +2,7 @@
 // fixed chunks straight into the plain copy.
 #include "swf_inflate.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 #include <zlib.h>
@@ -9,7 +10,7 @@
 namespace {
 
 constexpr DWORD kInputChunk = 64 * 1024;
-constexpr DWORD kOutputChunk = 256 * 1024;
+constexpr DWORD kOutputChunk = 64 * 1024;
 constexpr int kWriteFailed = -1;
 
 class CInflater {
@@ -47,16 +48,19 @@ int InflateSwf(CRawFile& source, CRawFile& destination)
         return -1;
     if (input[0] == 'F')
         return 0;
-    input[0] = 'F';
-    if (destination.Write(input.get(), 8) != 8)
-        return kWriteFailed;
 
     CInflater inflater;
     const int init = inflater.Init();
     if (init != Z_OK)
         return init;
     z_stream& stream = inflater.Stream();
-    unsigned long long total = 8;
+    // The copy is written in whole output buffers, the header being the
+    // start of the first, so that every write but the last covers whole pages.
+    std::memcpy(output.get(), input.get(), 8);
+    output[0] = 'F';
+    stream.next_out = output.get() + 8;
+    stream.avail_out = kOutputChunk - 8;
+    unsigned long long total = 0;
     for (;;) {
         if (stream.avail_in == 0) {
             const DWORD read = source.Read(input.get(), kInputChunk);
@@ -65,16 +69,16 @@ int InflateSwf(CRawFile& source, CRawFile& destination)
             stream.next_in = input.get();
             stream.avail_in = read;
         }
-        stream.next_out = output.get();
-        stream.avail_out = kOutputChunk;
         const int result = inflate(&stream, Z_NO_FLUSH);
-        const DWORD produced = kOutputChunk - stream.avail_out;
-        if (produced > 0) {
-            total += produced;
+        if (stream.avail_out == 0 || result == Z_STREAM_END) {
+            const DWORD filled = kOutputChunk - stream.avail_out;
+            total += filled;
             if (total > kMaxPlainSwfLength)
                 return Z_BUF_ERROR;
-            if (destination.Write(output.get(), produced) != produced)
+            if (destination.Write(output.get(), filled) != filled)
                 return kWriteFailed;
+            stream.next_out = output.get();
+            stream.avail_out = kOutputChunk;
         }
         switch (result) {
         case Z_STREAM_END:

@@ -44,6 +44,7 @@ typedef std::intptr_t LRESULT;
 #define OPEN_ALWAYS 4
 #define TRUNCATE_EXISTING 5
 #define FILE_ATTRIBUTE_NORMAL 0x00000080
+#define FILE_ATTRIBUTE_TEMPORARY 0x00000100
 // Seek methods.
 #define FILE_BEGIN 0
 #define FILE_CURRENT 1
