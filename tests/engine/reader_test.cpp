@@ -3,6 +3,7 @@
 #include "scratch.h"
 #include "swf.h"
 
+#include <thread>
 #include <zlib.h>
 
 namespace {
@@ -148,6 +149,37 @@ TEST_F(ReaderTest, OneReaderReadsMoviesInARowWithAtMostOneCopy)
     }
     EXPECT_EQ(swf.m_fFrameRate, 29.5f);
     ASSERT_EQ(swf.ReadSwf(paths[0].c_str()), 2);
+    EXPECT_TRUE(TempCopies().empty());
+}
+
+// Readers in two threads share the current directory: each creates its own
+// copy under a free name and deletes only that one.
+TEST_F(ReaderTest, ReadersInTwoThreadsKeepToTheirOwnCopies)
+{
+    MovieHeader a, b;
+    a.frameCount = 111;
+    b.frameCount = 222;
+    const Bytes sound[] = {Repeat('a', 3000), Repeat('b', 5000)};
+    const std::string paths[] = {
+        Put("a.swf", Compress(PlainMovie(a, Tag(kSoundStreamBlock, StreamBlock(sound[0]))))),
+        Put("b.swf", Compress(PlainMovie(b, Tag(kSoundStreamBlock, StreamBlock(sound[1]))))),
+    };
+    const int frames[] = {111, 222};
+    bool ok[2] = {true, true};
+    auto work = [&](int who) {
+        const std::string output = "out" + std::to_string(who) + ".mp3";
+        for (int i = 0; i < 40; ++i) {
+            CSwf swf;
+            ok[who] = ok[who] && swf.ReadSwf(paths[who].c_str()) == 2 && swf.m_nFrameCount == frames[who] &&
+                      swf.ParseSoundData2Mp3(output.c_str()) == 1 && Slurp(output) == sound[who];
+        }
+    };
+    std::thread first(work, 0);
+    std::thread second(work, 1);
+    first.join();
+    second.join();
+    EXPECT_TRUE(ok[0]);
+    EXPECT_TRUE(ok[1]);
     EXPECT_TRUE(TempCopies().empty());
 }
 

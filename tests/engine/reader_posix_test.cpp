@@ -1,6 +1,6 @@
-// Where the temporary copy goes when the current directory cannot take it.
-// Linux only: the tests run as any user, so a folder that cannot take a file
-// is made by other means than permissions.
+// Reader cases that only Linux can set up: where the temporary copy goes when
+// the current directory cannot take it (the tests may run as root, so such a
+// folder is made by other means than permissions), and the message box.
 #include "scratch.h"
 #include "swf.h"
 
@@ -77,6 +77,19 @@ TEST_F(TempFallbackTest, NoFolderCanTakeTheCopy)
     CSwf swf;
     EXPECT_EQ(swf.ReadSwf(m_movie.c_str()), 0);
     EXPECT_EQ(swf.m_file.m_hFile, INVALID_HANDLE_VALUE);
+}
+
+// On Linux the message box is a line on standard error; on Windows it
+// would stop the test.
+class MessageBoxTest : public ScratchTest {};
+
+TEST_F(MessageBoxTest, MissingSourceOfDeCompressSwfIsReported)
+{
+    CSwf swf;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(swf.DeCompressSwf("dest.swf", "missing.swf"), -1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "a,open\n");
+    EXPECT_FALSE(Exists("dest.swf"));
 }
 
 }  // namespace
