@@ -7,6 +7,10 @@
 // Adds the exclamation icon when type names no icon, and is owned by the
 // application's main window (or the popup last active on it) when there is
 // one. Callable from any thread. Returns the button pressed.
+// The engine's platform header declares it too, under the same guard.
+#ifndef BRINDLEPOT_AFX_MESSAGE_BOX_DECLARED
+#define BRINDLEPOT_AFX_MESSAGE_BOX_DECLARED
 int AfxMessageBox(const char* text, UINT type = MB_OK, UINT helpId = 0);
+#endif
 // The text of string resource id as the message.
 int AfxMessageBox(UINT idPrompt, UINT type = MB_OK, UINT helpId = (UINT)-1);

@@ -3,6 +3,7 @@
 // page unless the program chooses another).
 #include "afx_string.h"
 
+#include <mbctype.h>
 #include <mbstring.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -14,6 +15,23 @@ namespace {
 
 const unsigned char* Bytes(const char* s) {
     return reinterpret_cast<const unsigned char*>(s);
+}
+
+// The next character: two bytes for a lead byte in the multi-byte code
+// page, but never past the terminator of a string cut after a lead byte.
+const unsigned char* NextChar(const unsigned char* p) {
+    return _ismbblead(*p) && p[1] ? p + 2 : p + 1;
+}
+
+// The first occurrence of sub in text that starts on a character boundary.
+// (Not every C library's _mbsstr checks the boundary.)
+const char* FindText(const char* text, const char* sub) {
+    const size_t length = strlen(sub);
+    for (const unsigned char* p = Bytes(text); *p; p = NextChar(p)) {
+        if (strncmp(reinterpret_cast<const char*>(p), sub, length) == 0)
+            return reinterpret_cast<const char*>(p);
+    }
+    return length == 0 ? text + strlen(text) : nullptr;
 }
 
 }  // namespace
@@ -99,9 +117,8 @@ int CString::Find(const char* sub, int start) const {
         start = 0;
     if (start > GetLength())
         return -1;
-    const unsigned char* base = Bytes(m_s.c_str());
-    const unsigned char* hit = _mbsstr(base + start, Bytes(sub));
-    return hit ? static_cast<int>(hit - base) : -1;
+    const char* hit = FindText(m_s.c_str() + start, sub);
+    return hit ? static_cast<int>(hit - m_s.c_str()) : -1;
 }
 
 int CString::ReverseFind(char ch) const {
@@ -121,7 +138,7 @@ int CString::Replace(char oldCh, char newCh) {
             *p = static_cast<unsigned char>(newCh);
             ++count;
         }
-        p = _mbsinc(p);
+        p = const_cast<unsigned char*>(NextChar(p));
     }
     return count;
 }
@@ -134,16 +151,15 @@ int CString::Replace(const char* oldText, const char* newText) {
     const size_t oldLength = strlen(oldText);
     std::string out;
     int count = 0;
-    const unsigned char* base = Bytes(m_s.c_str());
-    const unsigned char* from = base;
-    while (const unsigned char* hit = _mbsstr(from, Bytes(oldText))) {
-        out.append(reinterpret_cast<const char*>(from), hit - from);
+    const char* from = m_s.c_str();
+    while (const char* hit = FindText(from, oldText)) {
+        out.append(from, hit - from);
         out += newText;
         from = hit + oldLength;
         ++count;
     }
     if (count) {
-        out.append(reinterpret_cast<const char*>(from));
+        out.append(from);
         m_s.swap(out);
     }
     return count;

@@ -1,7 +1,6 @@
 // CFileDialog.
 #include "file_dialog.h"
 
-#include <mbstring.h>
 #include <string.h>
 
 #include "afx_globals.h"
@@ -77,14 +76,11 @@ CString CFileDialog::GetNextPathName(POSITION& pos) const {
     if ((item[0] && item[1] == ':') || (item[0] == '\\' && item[1] == '\\'))
         return CString(item);
     CString path(buffer);
-    if (!path.IsEmpty()) {
-        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(buffer);
-        const unsigned char* last = bytes;
-        for (const unsigned char* p = bytes; *p; p = _mbsinc(p))
-            last = p;
-        if (*last != '\\' && *last != '/')
-            path += '\\';
-    }
+    // A drive root comes with its backslash; the multi-byte search makes
+    // sure a trail byte equal to '\\' is not taken for one.
+    const int last = path.GetLength() - 1;
+    if (last >= 0 && path.ReverseFind('\\') != last && path.ReverseFind('/') != last)
+        path += '\\';
     return path + item;
 }
 
