@@ -92,6 +92,16 @@ def median(command, cwd, repeats, outputs=()):
     return statistics.median(walls), statistics.median(cpus)
 
 
+OWN_TIME_RUNS = 200
+
+
+def own_time(command, cwd, outputs):
+    """Mean CPU seconds of many runs: the kernel charges CPU time by the tick,
+    too coarsely for one short process."""
+    run(command, cwd, outputs)
+    return sum(run(command, cwd, outputs)[1] for _ in range(OWN_TIME_RUNS)) / OWN_TIME_RUNS
+
+
 def peak_rss_mib(command, cwd):
     proc = subprocess.run(["/usr/bin/time", "-v"] + command, cwd=cwd, capture_output=True, text=True)
     kib = re.search(r"Maximum resident set size \(kbytes\): (\d+)", proc.stderr)
@@ -122,9 +132,10 @@ def main():
     rss["ffmpeg"] = peak_rss_mib(ffmpeg["plain"], work)
     same = open(result["plain"], "rb").read() == open(result["compressed"], "rb").read()
     info_wall, _ = median([converter, "--info", os.path.join(work, "small")], work, repeats)
-    _, one_cpu = median([converter, "-o", out, os.path.join(work, "small", "m0000.swf")], work, repeats,
-                        [os.path.join(out, "m0000.mp3")])
-    _, true_cpu = median(["/bin/true"], work, repeats)
+    one_cpu = {form: own_time([converter, "-o", out, os.path.join(work, "small", name)], work,
+                              [os.path.join(out, name[:-4] + ".mp3")])
+               for form, name in (("plain", "m0000.swf"), ("compressed", "m0001.swf"))}
+    true_cpu = own_time(["/bin/true"], work, [])
 
     mb = 1000000
     print("movie: %.1f MB plain, %.1f MB compressed, %d SoundStreamBlocks of one MP3 frame each "
@@ -148,8 +159,10 @@ def main():
           % (rss["plain"], rss["compressed"], rss["ffmpeg"]))
     print("--info over 1000 movies of %d KB (half compressed): %.3f s, %.2f ms a movie"
           % (small_size // 1000, info_wall, info_wall))
-    print("one %d KB movie converted: %.2f ms of the process's own time (target < 5 ms; /bin/true takes %.2f ms)"
-          % (small_size // 1000, one_cpu * 1000, true_cpu * 1000))
+    print("one %d KB movie converted: %.2f ms plain, %.2f ms compressed of the process's own time, mean of %d "
+          "(target < 5 ms; /bin/true takes %.2f ms)" % (small_size // 1000, one_cpu["plain"] * 1000,
+                                                        one_cpu["compressed"] * 1000, OWN_TIME_RUNS,
+                                                        true_cpu * 1000))
     print("compressed result equals plain result: %s" % ("yes" if same else "NO"))
 
 
