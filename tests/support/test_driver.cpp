@@ -307,13 +307,13 @@ std::string SaveScreenshot(HWND hWnd, const char* name) {
     void* bits = nullptr;
     HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = ::SelectObject(memory, bitmap);
-    // The window paints itself into the bitmap, frame and children included,
-    // whatever lies on top of it on the screen.
-    if (!::PrintWindow(hWnd, memory, 0)) {
-        HDC window = ::GetWindowDC(hWnd);
-        ::BitBlt(memory, 0, 0, width, height, window, 0, 0, SRCCOPY);
-        ::ReleaseDC(hWnd, window);
-    }
+    // Wine keeps what a window has drawn (frame and children included) in
+    // the window's own surface, which its device context reads back whatever
+    // lies on top of it on the screen. (Wine draws the frame itself when its
+    // windows are unmanaged, as cmake/wine-run sets up the prefix.)
+    HDC window = ::GetWindowDC(hWnd);
+    ::BitBlt(memory, 0, 0, width, height, window, 0, 0, SRCCOPY);
+    ::ReleaseDC(hWnd, window);
     ::GdiFlush();
 
     std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);

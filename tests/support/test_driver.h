@@ -73,7 +73,7 @@ std::vector<std::vector<std::string>> ListViewRows(HWND list);
 // Where screenshots go: $BRINDLEPOT_SCREENSHOTS, else the build tree's
 // screenshots folder. Created when missing.
 std::string ScreenshotFolder();
-// Saves the window (frame included) as <folder>\<name>.png; returns the
+// Saves the window, frame included, as <folder>\<name>.png; returns the
 // path written, or an empty string.
 std::string SaveScreenshot(HWND hWnd, const char* name);
 // Encodes 24-bit rows (top to bottom, RGB) as a PNG file.
