@@ -54,9 +54,16 @@ std::string FileNameOf(const std::string& path)
     return path.substr(i);
 }
 
+// The separator that the folder text already uses, else the system's own.
+char SeparatorFor(const std::string& folder)
+{
+    size_t i = folder.find_last_of(kPathSeparators);
+    return i == std::string::npos ? kPathSeparators[0] : folder[i];
+}
+
 std::string JoinPath(const std::string& folder, const std::string& name)
 {
-    return EndsWithSeparator(folder) ? folder + name : folder + kPathSeparators[0] + name;
+    return EndsWithSeparator(folder) ? folder + name : folder + SeparatorFor(folder) + name;
 }
 
 // The window's rule: output folder text, the name less its last four
@@ -156,7 +163,7 @@ bool PrepareOutputFolder(const Options& options, std::string* folderText)
         Complain("cannot create the output folder " + folder);
         return false;
     }
-    *folderText = EndsWithSeparator(folder) ? folder : folder + kPathSeparators[0];
+    *folderText = EndsWithSeparator(folder) ? folder : folder + SeparatorFor(folder);
     return true;
 }
 
