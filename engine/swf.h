@@ -14,8 +14,9 @@ public:
     CSwf();
     virtual ~CSwf();
     CSwf(const CSwf&) = delete;
-    // Copies the header facts, path and window only: the open file and the
-    // temporary copy stay with the reader that made them.
+    // Closes this reader's own movie, then copies the header facts, path and
+    // window only: an open file and a temporary copy stay with the reader
+    // that made them, so this reader has no tags to walk afterwards.
     CSwf& operator=(const CSwf& other);
 
     // Opens the movie (inflating a compressed one into a temporary plain
@@ -24,8 +25,8 @@ public:
     // 1 when the first byte of the open file is not 'F', else 0.
     int CheckCompress();
     // Writes the plain form of the compressed movie at source to
-    // destination. 0 on success (or when the source is already plain),
-    // else a negative code.
+    // destination, which must not exist yet. 0 on success (or when the
+    // source is already plain), else a negative code.
     int DeCompressSwf(const char* destination, const char* source);
     int GetSwfVersion();
     void SetMessageHwnd(HWND window);
