@@ -3,8 +3,9 @@
 // folder is made by other means than permissions), and the message box.
 #include "scratch.h"
 #include "swf.h"
+#include "temp_folder.h"
 
-#include <cstdlib>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -15,19 +16,12 @@ protected:
     {
         ScratchTest::SetUp();
         fs::create_directory("tmpdir");
-        const char* old = std::getenv("TMPDIR");
-        m_hadTmpdir = old != nullptr;
-        if (m_hadTmpdir)
-            m_oldTmpdir = old;
-        setenv("TMPDIR", (m_dir / "tmpdir").c_str(), 1);
+        m_temp.reset(new TempFolderOverride((m_dir / "tmpdir").string()));
         m_movie = Put("packed.swf", Compress(PlainMovie({}, Tag(kSoundStreamBlock, StreamBlock(Text("mp3"))))));
     }
     void TearDown() override
     {
-        if (m_hadTmpdir)
-            setenv("TMPDIR", m_oldTmpdir.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
+        m_temp.reset();
         ScratchTest::TearDown();
     }
     // Reads and extracts the movie; the copy must be in tmpdir meanwhile and
@@ -45,9 +39,8 @@ protected:
         EXPECT_EQ(Slurp((m_dir / "out.mp3").string()), Text("mp3"));
     }
 
+    std::unique_ptr<TempFolderOverride> m_temp;
     std::string m_movie;
-    bool m_hadTmpdir = false;
-    std::string m_oldTmpdir;
 };
 
 TEST_F(TempFallbackTest, CurrentDirectoryRemoved)
@@ -73,7 +66,7 @@ TEST_F(TempFallbackTest, NoFolderCanTakeTheCopy)
     fs::create_directory("gone");
     ASSERT_EQ(chdir("gone"), 0);
     ASSERT_EQ(rmdir((m_dir / "gone").c_str()), 0);
-    setenv("TMPDIR", (m_dir / "missing").c_str(), 1);
+    const TempFolderOverride missing((m_dir / "missing").string());
     CSwf swf;
     EXPECT_EQ(swf.ReadSwf(m_movie.c_str()), 0);
     EXPECT_EQ(swf.m_file.m_hFile, INVALID_HANDLE_VALUE);

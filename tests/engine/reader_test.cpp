@@ -2,6 +2,7 @@
 // every way a file can fail to be a movie.
 #include "scratch.h"
 #include "swf.h"
+#include "temp_folder.h"
 
 #include <thread>
 #include <zlib.h>
@@ -123,6 +124,26 @@ TEST_F(ReaderTest, ExistingTmpSwfIsNeverTouched)
     }
     EXPECT_EQ(TempCopies(), std::vector<std::string>{"tmp.swf"});
     EXPECT_EQ(Slurp("tmp.swf"), theirs);
+}
+
+TEST_F(ReaderTest, CopyGoesToTheTempFolderWhenNoNameIsFreeHere)
+{
+    fs::create_directory("temp");
+    const TempFolderOverride temp((m_dir / "temp").string());
+    Put("tmp.swf", Text("taken"));
+    for (int i = 1; i < 100; ++i)
+        Put("tmp" + std::to_string(i) + ".swf", Text("taken"));
+    const std::string path = Put("packed.swf", Compress(PlainMovie({}, Tag(kSoundStreamBlock, StreamBlock(Text("s"))))));
+    {
+        CSwf swf;
+        ASSERT_EQ(swf.ReadSwf(path.c_str()), 2);
+        EXPECT_TRUE(Exists((m_dir / "temp" / "tmp.swf").string()));
+        EXPECT_EQ(swf.ParseSoundData2Mp3("out.mp3"), 1);
+    }
+    EXPECT_TRUE(fs::is_empty(m_dir / "temp"));
+    EXPECT_EQ(TempCopies().size(), 100u);
+    for (const std::string& name : TempCopies())
+        EXPECT_EQ(Slurp(name), Text("taken"));
 }
 
 TEST_F(ReaderTest, OneReaderReadsMoviesInARowWithAtMostOneCopy)
