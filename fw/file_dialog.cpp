@@ -40,6 +40,11 @@ INT_PTR CFileDialog::DoModal() {
         if (owner && owner->m_hWnd && ::IsWindow(owner->m_hWnd))
             m_ofn.hwndOwner = ::GetAncestor(owner->m_hWnd, GA_ROOT);
     }
+    // A caller asking for the structure as it was before Windows 2000 (76
+    // bytes in a 32-bit program) gets that structure's size in this build;
+    // any smaller size would make the dialog fail.
+    if (m_ofn.lStructSize < OPENFILENAME_SIZE_VERSION_400A)
+        m_ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
     if (m_ofn.lpstrFile && m_ofn.nMaxFile)
         m_ofn.lpstrFile[m_ofn.nMaxFile - 1] = '\0';
     BOOL chosen = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);

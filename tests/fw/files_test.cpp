@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "afx.h"
+#include "test_driver.h"
+
+#include <dlgs.h>
 
 namespace {
 
@@ -138,4 +141,79 @@ TEST(FileDialog, TranslatesTheFilterAndAddsExplorerStyleAndSizing) {
     EXPECT_STREQ("*.swf", filter);
     filter += strlen(filter) + 1;
     EXPECT_EQ('\0', *filter);
+}
+
+namespace {
+
+// The file-name box of the open dialog: the edit inside the name combo box
+// (cmb13), or the plain edit (edt1) of the older layout.
+HWND FileNameBox(HWND dialog) {
+    HWND found = nullptr;
+    driver::WaitUntil([&] {
+        ::EnumChildWindows(
+            dialog,
+            [](HWND child, LPARAM param) -> BOOL {
+                int id = ::GetDlgCtrlID(child);
+                if ((id != cmb13 && id != edt1) || driver::ClassName(child) != "Edit")
+                    return TRUE;
+                *reinterpret_cast<HWND*>(param) = child;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        return found != nullptr;
+    }, 5000);
+    return found;
+}
+
+}  // namespace
+
+// The real dialog under Wine, as "Add Files" uses it: several files typed
+// into the name box come back through a buffer of the caller's, with the
+// structure size of the old dialogs, and the dialog is owned by the main
+// window.
+TEST(FileDialog, ReturnsSeveralChosenFilesThroughTheCallersBuffer) {
+    TempFolder folder;
+    folder.AddFile("one.swf");
+    folder.AddFile("two.swf");
+
+    CWinApp app;
+    CWnd mainWnd;
+    HWND main = ::CreateWindowExA(0, "Static", "Main", WS_POPUP | WS_VISIBLE, 10, 10, 100, 50, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_TRUE(mainWnd.Attach(main));
+    app.m_pMainWnd = &mainWnd;
+
+    CFileDialog dialog(TRUE, nullptr, nullptr, 0x206, "Flash Files(*.swf)|*.swf|");
+    std::vector<char> names(10000, '\0');
+    dialog.m_ofn.lpstrFile = names.data();
+    dialog.m_ofn.nMaxFile = 10000;
+    dialog.m_ofn.lStructSize = 76;
+    dialog.m_ofn.lpstrInitialDir = folder.Path().c_str();
+
+    HWND owner = nullptr;
+    std::string problem;
+    INT_PTR result = driver::DriveModal([&] { return dialog.DoModal(); }, "Open",
+                                        [&](HWND box) {
+                                            owner = ::GetWindow(box, GW_OWNER);
+                                            HWND name = FileNameBox(box);
+                                            ASSERT_NE(nullptr, name);
+                                            ::SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("\"one.swf\" \"two.swf\""));
+                                            driver::SaveScreenshot(box, "fw_open_dialog");
+                                            driver::PostCommand(box, IDOK);
+                                        },
+                                        &problem);
+    EXPECT_EQ("", problem);
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(main, owner);
+
+    std::vector<std::string> paths;
+    POSITION pos = dialog.GetStartPosition();
+    while (pos)
+        paths.push_back(static_cast<const char*>(dialog.GetNextPathName(pos)));
+    std::sort(paths.begin(), paths.end());
+    std::string base = folder.Path() + "\\";
+    EXPECT_EQ((std::vector<std::string>{base + "one.swf", base + "two.swf"}), paths);
+
+    mainWnd.Detach();
+    ::DestroyWindow(main);
 }

@@ -102,11 +102,52 @@ TEST_F(MessageBoxTest, ADialogWithoutParentIsOwnedByTheMainWindowAndDisablesIt) 
         EXPECT_EQ(hDlg, ::GetWindow(inner, GW_OWNER));
         EXPECT_FALSE(::IsWindowEnabled(hDlg));
 
-        // A framework box while the inner dialog is up belongs to it, so the
-        // user cannot reach the inner dialog behind the box.
+        // A framework box raised while the inner dialog is up (here from a
+        // worker) belongs to the inner dialog, so the user cannot reach the
+        // dialog behind the box.
+        AfxBeginThread([](LPVOID) -> UINT { return static_cast<UINT>(AfxMessageBox("Over inner")); }, nullptr);
+        driver::MessageBoxInfo box = driver::WaitForMessageBox(kAppName);
+        ASSERT_NE(nullptr, box.hWnd);
+        EXPECT_EQ("Over inner", box.text);
+        EXPECT_EQ(inner, box.owner);
+        EXPECT_FALSE(::IsWindowEnabled(inner));
+        driver::CloseMessageBox(box.hWnd);
+        EXPECT_TRUE(driver::WaitUntil([&] { return ::IsWindowEnabled(inner) != FALSE; }));
+
         driver::PressKey(inner, VK_ESCAPE);
         EXPECT_TRUE(m_log.WaitFor("inner:" + std::to_string(IDCANCEL)));
         EXPECT_TRUE(::IsWindowEnabled(hDlg));
         driver::PressKey(hDlg, VK_ESCAPE);
     });
+}
+
+TEST(WorkerThread, RunsTheFunctionWithItsParameterOnceStarted) {
+    struct Job {
+        HANDLE done;
+        DWORD thread;
+        int runs;
+    } job = {::CreateEventA(nullptr, TRUE, FALSE, nullptr), 0, 0};
+    auto proc = [](LPVOID param) -> UINT {
+        Job* job = static_cast<Job*>(param);
+        job->thread = ::GetCurrentThreadId();
+        ++job->runs;
+        ::SetEvent(job->done);
+        return 0;
+    };
+
+    // Suspended: nothing runs until it is resumed.
+    CWinThread* thread = AfxBeginThread(proc, &job, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    ASSERT_NE(nullptr, thread);
+    EXPECT_NE(nullptr, thread->m_hThread);
+    EXPECT_TRUE(thread->m_bAutoDelete);
+    DWORD id = thread->m_nThreadID;
+    EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), ::WaitForSingleObject(job.done, 200));
+    thread->ResumeThread();  // the object may be gone from here on
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(job.done, 10000));
+    EXPECT_EQ(id, job.thread);
+    EXPECT_NE(::GetCurrentThreadId(), job.thread);
+    EXPECT_EQ(1, job.runs);
+
+    EXPECT_EQ(nullptr, AfxBeginThread(nullptr, nullptr));
+    ::CloseHandle(job.done);
 }
