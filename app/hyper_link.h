@@ -13,14 +13,18 @@ public:
 
     virtual BOOL PreTranslateMessage(MSG* pMsg);
 
+    // Opens url with the shell, falling back to the program registered for
+    // ".htm" files. Above 32 means success.
+    static INT_PTR OpenUrl(const char* url, int showCmd);
+    // Shows "Unable to open hyperlink:" and the reason for result.
+    static void ReportOpenError(int result);
+    // The default value of a key under the classes root into text (260 bytes);
+    // 0, or the error of opening the key with text unchanged.
+    static LONG QueryClassesRootValue(const char* key, char* text);
+
 protected:
     virtual void PreSubclassWindow();
 
-    // Opens url with the shell, falling back to the program registered for
-    // ".htm" files. Above 32 means success.
-    static HINSTANCE OpenUrl(const char* url, int showCmd);
-    static void ReportOpenError(int result);
-    static LONG QueryClassesRootValue(const char* key, char* text);
     void FitToText();
     void LoadHandCursor();
     void MarkVisited(BOOL visited);
