@@ -26,7 +26,9 @@ void ApplySkin() {
 
     HMODULE skin = LoadLibraryExA(path, NULL, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!skin) return;
-    USkinInitProc init = reinterpret_cast<USkinInitProc>(GetProcAddress(skin, "USkinInit"));
+    // Through void* since FARPROC names no real signature.
+    USkinInitProc init =
+        reinterpret_cast<USkinInitProc>(reinterpret_cast<void*>(GetProcAddress(skin, "USkinInit")));
     if (init) init(NULL, NULL, "soft.u3");
     // The engine stays loaded for the life of the process.
 }

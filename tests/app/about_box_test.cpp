@@ -1,0 +1,182 @@
+// The About box run modally on this thread and driven from another: its
+// links fitted at their places, unvisited each time it opens, Enter and Esc,
+// and the e-mail label that stays silent when no mail program is set up.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "about_dlg.h"
+#include "afx.h"
+#include "link_calls.h"
+#include "maker.h"
+#include "resource.h"
+#include "window_steps.h"
+
+namespace {
+
+const char kCaption[] = "Brindlepot  1.1";
+const COLORREF kLinkColour = RGB(0, 0, 238), kVisitedColour = RGB(85, 26, 139);
+
+struct LinkPlace {
+    int id;
+    const char* url;
+    int x, y;  // dialog units
+} const kLinks[] = {
+    {IDC_ABOUT_HOMEPAGE_LINK, MAKER_HOME_URL, 69, 49}, {IDC_ABOUT_PRODUCT1_LINK, PRODUCT1_URL, 23, 124},
+    {IDC_ABOUT_PRODUCT2_LINK, PRODUCT2_URL, 24, 154},  {IDC_ABOUT_PRODUCT3_LINK, PRODUCT3_URL, 24, 185},
+    {IDC_ABOUT_PRODUCT4_LINK, PRODUCT4_URL, 24, 211},
+};
+
+std::atomic<int> g_shellCount(0);
+std::string g_shellVerb, g_shellFile;
+int g_shellShow;
+INT_PTR g_shellResult = 42;
+
+HINSTANCE WINAPI FakeShellExecute(HWND, LPCSTR verb, LPCSTR file, LPCSTR, LPCSTR, INT show) {
+    g_shellVerb = verb ? verb : "(null)";
+    g_shellFile = file ? file : "(null)";
+    g_shellShow = show;
+    ++g_shellCount;
+    return reinterpret_cast<HINSTANCE>(g_shellResult);
+}
+
+class AboutBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_linkCalls.pfnShellExecute = FakeShellExecute;
+        g_shellCount = 0;
+        g_shellResult = 42;
+    }
+    void TearDown() override { g_linkCalls.pfnShellExecute = ShellExecuteA; }
+
+    // Runs the box here while steps drive it from another thread. A box that
+    // steps leave open is cancelled, and that fails the test.
+    INT_PTR Run(const std::function<void(HWND)>& steps) {
+        std::thread driver([&] {
+            HWND box = WaitForWindow(kCaption);
+            if (!box) {
+                ADD_FAILURE() << "the About box did not appear";
+                return;
+            }
+            steps(box);
+            for (int waited = 0; IsWindow(box) && waited < 5000; waited += 50) Sleep(50);
+            if (IsWindow(box)) {
+                ADD_FAILURE() << "the About box is still open";
+                PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+            }
+        });
+        CAboutDlg dlg;
+        INT_PTR result = dlg.DoModal();
+        driver.join();
+        return result;
+    }
+
+    static void PressKey(HWND box, UINT key) {
+        PostMessageA(box, WM_KEYDOWN, key, 0);
+        PostMessageA(box, WM_KEYUP, key, 0xC0000000);
+    }
+
+    static COLORREF LinkColour(HWND box, int id) {
+        HDC dc = CreateCompatibleDC(NULL);
+        SendMessageA(box, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
+        COLORREF colour = GetTextColor(dc);
+        DeleteDC(dc);
+        return colour;
+    }
+
+    static void WaitForShellCalls(int count) {
+        for (int waited = 0; g_shellCount < count && waited < 5000; waited += 20) Sleep(20);
+    }
+};
+
+TEST_F(AboutBoxTest, LinksEndAsLargeAsTheirTextsAtTheirPlaces) {
+    INT_PTR result = Run([](HWND box) {
+        for (const LinkPlace& link : kLinks) {
+            SCOPED_TRACE(link.url);
+            HWND label = GetDlgItem(box, link.id);
+            ASSERT_TRUE(label);
+            EXPECT_EQ(link.url, WindowText(label));
+
+            RECT place = {link.x, link.y, link.x, link.y};
+            MapDialogRect(box, &place);
+            RECT rect;
+            GetWindowRect(label, &rect);
+            MapWindowPoints(NULL, box, reinterpret_cast<POINT*>(&rect), 2);
+            EXPECT_EQ(place.left, rect.left);
+            EXPECT_EQ(place.top, rect.top);
+
+            HFONT font = reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0));
+            LOGFONTA lf;
+            GetObjectA(font, sizeof lf, &lf);
+            EXPECT_TRUE(lf.lfUnderline);
+            HDC dc = GetDC(label);
+            HGDIOBJ old = SelectObject(dc, font);
+            SIZE text;
+            GetTextExtentPoint32A(dc, link.url, lstrlenA(link.url), &text);
+            SelectObject(dc, old);
+            ReleaseDC(label, dc);
+            EXPECT_EQ(text.cx, rect.right - rect.left);
+            EXPECT_EQ(text.cy, rect.bottom - rect.top);
+            EXPECT_EQ(kLinkColour, LinkColour(box, link.id));
+        }
+
+        // The e-mail address is a plain label: the box's own font, its template size.
+        HWND email = GetDlgItem(box, IDC_ABOUT_EMAIL);
+        EXPECT_EQ(MAKER_SUPPORT_EMAIL, WindowText(email));
+        EXPECT_EQ(SendMessageA(box, WM_GETFONT, 0, 0), SendMessageA(email, WM_GETFONT, 0, 0));
+        RECT size = {0, 0, 97, 13};
+        MapDialogRect(box, &size);
+        RECT rect;
+        GetClientRect(email, &rect);
+        EXPECT_EQ(size.right, rect.right);
+        EXPECT_EQ(size.bottom, rect.bottom);
+        PressKey(box, VK_ESCAPE);
+    });
+    EXPECT_EQ(IDCANCEL, result);
+}
+
+TEST_F(AboutBoxTest, LinksStartUnvisitedEachTimeItOpens) {
+    INT_PTR first = Run([](HWND box) {
+        for (const LinkPlace& link : kLinks) ClickControl(GetDlgItem(box, link.id));
+        WaitForShellCalls(5);
+        EXPECT_EQ(5, g_shellCount);
+        for (const LinkPlace& link : kLinks) EXPECT_EQ(kVisitedColour, LinkColour(box, link.id)) << link.url;
+        PressKey(box, VK_RETURN);
+    });
+    EXPECT_EQ(IDOK, first);
+
+    INT_PTR second = Run([](HWND box) {
+        for (const LinkPlace& link : kLinks) EXPECT_EQ(kLinkColour, LinkColour(box, link.id)) << link.url;
+        PressKey(box, VK_ESCAPE);
+    });
+    EXPECT_EQ(IDCANCEL, second);
+}
+
+TEST_F(AboutBoxTest, TheEmailLabelIsSilentWhenNoMailProgramOpens) {
+    g_shellResult = SE_ERR_NOASSOC;
+    INT_PTR result = Run([](HWND box) {
+        ClickControl(GetDlgItem(box, IDC_ABOUT_EMAIL));
+        WaitForShellCalls(1);
+        EXPECT_EQ(1, g_shellCount);
+        EXPECT_EQ("open", g_shellVerb);
+        EXPECT_EQ(MAKER_SUPPORT_MAILTO, g_shellFile);
+        EXPECT_EQ(SW_SHOWNORMAL, g_shellShow);
+        Sleep(500);
+        EXPECT_TRUE(IsWindow(box));
+        EXPECT_EQ(1, VisibleWindowCount(GetCurrentProcessId())) << "something besides the box was shown";
+        PressKey(box, VK_ESCAPE);
+    });
+    EXPECT_EQ(IDCANCEL, result);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CWinApp app("Brindlepot 1.2");
+    InitCommonControls();
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,175 @@
+// Start-up, run as a user would: copies of the start-up probe (the program's
+// own start-up code around a stand-in main window) are started in folders of
+// their own, with and without a skin engine beside them or in the current
+// folder, and their windows and message boxes are read back.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shellapi.h>
+#include <stdio.h>
+
+#include <string>
+
+#include "window_steps.h"
+
+namespace {
+
+const char kMainCaption[] = "Brindlepot 1.2 by www.kelvora.example";
+
+std::string BuildFolder() {
+    char path[MAX_PATH];
+    GetModuleFileNameA(NULL, path, MAX_PATH);
+    std::string folder(path);
+    return folder.substr(0, folder.find_last_of('\\') + 1);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::string text;
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file) return "(none)";
+    char buffer[512];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    fclose(file);
+    return text;
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+        root = std::string(temp) + "brindlepot-startup-" + std::to_string(GetCurrentProcessId()) + "-" + info->name();
+        CreateDirectoryA(root.c_str(), NULL);
+        CreateDirectoryA((root + "\\program").c_str(), NULL);
+        CreateDirectoryA((root + "\\current").c_str(), NULL);
+        log = root + "\\skin.log";
+        SetEnvironmentVariableA("BRINDLEPOT_SKIN_LOG", log.c_str());
+    }
+
+    void TearDown() override {
+        if (process.hProcess) {
+            TerminateProcess(process.hProcess, 1);
+            CloseHandle(process.hProcess);
+            CloseHandle(process.hThread);
+        }
+        SHFILEOPSTRUCTA op = {};
+        std::string from = root + '\0';
+        op.wFunc = FO_DELETE;
+        op.pFrom = from.c_str();
+        op.fFlags = FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
+        SHFileOperationA(&op);
+    }
+
+    void Put(const char* built, const std::string& to) {
+        ASSERT_TRUE(CopyFileA((BuildFolder() + built).c_str(), to.c_str(), FALSE)) << built;
+    }
+
+    // Starts program\exeName with current\ as the current folder and waits
+    // for its main window.
+    HWND Start(const std::string& exeName) {
+        std::string exe = root + "\\program\\" + exeName;
+        Put("startup_probe.exe", exe);
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        std::string commandLine = "\"" + exe + "\"";
+        if (!CreateProcessA(exe.c_str(), &commandLine[0], NULL, NULL, FALSE, 0, NULL, (root + "\\current").c_str(),
+                            &si, &process)) {
+            ADD_FAILURE() << "cannot start " << exe;
+            return NULL;
+        }
+        return WaitForWindow(kMainCaption, process.dwProcessId);
+    }
+
+    // Closes the main window; the program must end on its own.
+    void CloseAndExpectEnd(HWND main) {
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.hProcess, 15000)) << "the program did not end";
+    }
+
+    std::string root, log;
+    PROCESS_INFORMATION process = {};
+};
+
+// The framework's boxes carry the application name; a window's own box
+// without a caption carries the program file's name.
+TEST_F(StartupTest, NamesItselfAndCaptionsBothKindsOfBox) {
+    HWND main = Start("startup_probe.exe");
+    ASSERT_TRUE(main);
+
+    PostMessageA(main, WM_APP + 1, 0, 0);
+    HWND box = WaitForWindow("Brindlepot 1.2", process.dwProcessId);
+    ASSERT_TRUE(box);
+    EXPECT_EQ("Raised through the framework.", MessageBoxText(box));
+    EXPECT_EQ(main, GetWindow(box, GW_OWNER));
+    ClickButton(box, IDOK);
+
+    PostMessageA(main, WM_APP + 2, 0, 0);
+    box = WaitForWindow("startup_probe", process.dwProcessId);
+    ASSERT_TRUE(box);
+    EXPECT_EQ("Raised by the window.", MessageBoxText(box));
+    EXPECT_EQ(main, GetWindow(box, GW_OWNER));
+    ClickButton(box, IDOK);
+
+    for (int waited = 0; VisibleWindowCount(process.dwProcessId) > 1 && waited < 3000; waited += 50) Sleep(50);
+    CloseAndExpectEnd(main);
+}
+
+// Where a "USkin.dll" is, and what it holds, against what the program does
+// with it. Only the program's own folder counts, and never on version 5.2.
+// The stand-in main window notes itself in the log after the engine.
+TEST_F(StartupTest, LoadsTheSkinEngineOnlyFromItsOwnFolder) {
+    const std::string called = "loaded\nUSkinInit(null, null, \"soft.u3\") windows=0\n";
+    struct Case {
+        const char* name;
+        const char* exeName;
+        const char* engineInProgram;  // the built stand-in put as program\USkin.dll
+        const char* engineInCurrent;  // ... as current\USkin.dll
+        const char* windowsVersion;   // what the system tells this program, or NULL
+        std::string expectedLog;      // before the main window's line
+        const char* expectedVersion;  // seen by the program, or NULL
+    } const cases[] = {
+        {"no engine", "startup_probe.exe", NULL, NULL, NULL, "", NULL},
+        {"engine without USkinInit", "startup_probe.exe", "test_uskin_plain.dll", NULL, NULL, "loaded\n", NULL},
+        {"engine with USkinInit", "startup_probe.exe", "test_uskin_recorder.dll", NULL, NULL, called, NULL},
+        {"engine in the current folder only", "startup_probe.exe", NULL, "test_uskin_recorder.dll", NULL, "", NULL},
+        {"version 5.2", "probe_on_52.exe", "test_uskin_recorder.dll", NULL, "win2003", "", "5.2"},
+        {"version 5.0", "probe_on_50.exe", "test_uskin_recorder.dll", NULL, "win2k", called, "5.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileA(log.c_str());
+        DeleteFileA((root + "\\program\\USkin.dll").c_str());
+        DeleteFileA((root + "\\current\\USkin.dll").c_str());
+        if (c.engineInProgram) Put(c.engineInProgram, root + "\\program\\USkin.dll");
+        if (c.engineInCurrent) Put(c.engineInCurrent, root + "\\current\\USkin.dll");
+        std::string appKey = std::string("Software\\Wine\\AppDefaults\\") + c.exeName;
+        if (c.windowsVersion)
+            RegSetKeyValueA(HKEY_CURRENT_USER, appKey.c_str(), "Version", REG_SZ, c.windowsVersion,
+                            static_cast<DWORD>(strlen(c.windowsVersion) + 1));
+
+        HWND main = Start(c.exeName);
+        EXPECT_TRUE(main);
+        if (main) {
+            // Nothing but the main window: no message about the engine.
+            Sleep(300);
+            EXPECT_EQ(1, VisibleWindowCount(process.dwProcessId));
+            CloseAndExpectEnd(main);
+        }
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+        process = PROCESS_INFORMATION();
+        if (c.windowsVersion) RegDeleteTreeA(HKEY_CURRENT_USER, appKey.c_str());
+
+        std::string text = ReadFile(log);
+        size_t window = text.find("main window on ");
+        ASSERT_NE(std::string::npos, window) << text;
+        EXPECT_EQ(c.expectedLog, text.substr(0, window));
+        if (c.expectedVersion) {
+            EXPECT_EQ(std::string("main window on ") + c.expectedVersion + "\n", text.substr(window));
+        }
+    }
+}
+
+}  // namespace
