@@ -25,7 +25,7 @@ std::string BuildFolder() {
 
 std::string ReadFile(const std::string& path) {
     std::string text;
-    FILE* file = fopen(path.c_str(), "rb");
+    FILE* file = fopen(path.c_str(), "r");
     if (!file) return "(none)";
     char buffer[512];
     size_t n;
