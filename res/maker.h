@@ -10,15 +10,16 @@
 // The About box has room for one short line only.
 #define MAKER_LEGAL_NOTICE_LINE "Copyright (C) 2026 Kelvora"
 
-#define PRODUCT1_NAME           "Kelvora Tonecutter"
+// Product names sit under "Other Products" in the About box, in narrow labels.
+#define PRODUCT1_NAME           "Tonecutter"
 #define PRODUCT1_URL            "https://www.kelvora.example/tonecutter/"
 #define PRODUCT1_DESCRIPTION    "Cut and join MP3 and WAV files."
-#define PRODUCT2_NAME           "Kelvora Framegrab"
+#define PRODUCT2_NAME           "Framegrab"
 #define PRODUCT2_URL            "https://www.kelvora.example/framegrab/"
 #define PRODUCT2_DESCRIPTION    "Save every picture and shape of a Flash movie as PNG or BMP files, and rebuild a movie from them."
-#define PRODUCT3_NAME           "Kelvora Clipmerge"
+#define PRODUCT3_NAME           "Clipmerge"
 #define PRODUCT3_URL            "https://www.kelvora.example/clipmerge/"
-#define PRODUCT4_NAME           "Kelvora Tagsmith"
+#define PRODUCT4_NAME           "Tagsmith"
 #define PRODUCT4_URL            "https://www.kelvora.example/tagsmith/"
 
 #define DOWNLOAD_SITE_DOMAIN    "www.softcrate.example"

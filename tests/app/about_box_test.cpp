@@ -6,13 +6,13 @@
 #include <atomic>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "about_dlg.h"
 #include "afx.h"
 #include "link_calls.h"
 #include "maker.h"
 #include "resource.h"
+#include "test_driver.h"
 #include "window_steps.h"
 
 namespace {
@@ -52,31 +52,13 @@ protected:
     }
     void TearDown() override { g_linkCalls.pfnShellExecute = ShellExecuteA; }
 
-    // Runs the box here while steps drive it from another thread. A box that
-    // steps leave open is cancelled, and that fails the test.
+    // Runs the box here while steps drive it from another thread; a box
+    // that steps leave open fails the test.
     INT_PTR Run(const std::function<void(HWND)>& steps) {
-        std::thread driver([&] {
-            HWND box = WaitForWindow(kCaption);
-            if (!box) {
-                ADD_FAILURE() << "the About box did not appear";
-                return;
-            }
-            steps(box);
-            for (int waited = 0; IsWindow(box) && waited < 5000; waited += 50) Sleep(50);
-            if (IsWindow(box)) {
-                ADD_FAILURE() << "the About box is still open";
-                PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
-            }
-        });
-        CAboutDlg dlg;
-        INT_PTR result = dlg.DoModal();
-        driver.join();
+        std::string problem;
+        INT_PTR result = driver::DriveModal([] { return CAboutDlg().DoModal(); }, kCaption, steps, &problem);
+        EXPECT_EQ("", problem);
         return result;
-    }
-
-    static void PressKey(HWND box, UINT key) {
-        PostMessageA(box, WM_KEYDOWN, key, 0);
-        PostMessageA(box, WM_KEYUP, key, 0xC0000000);
     }
 
     static COLORREF LinkColour(HWND box, int id) {
@@ -88,7 +70,7 @@ protected:
     }
 
     static void WaitForShellCalls(int count) {
-        for (int waited = 0; g_shellCount < count && waited < 5000; waited += 20) Sleep(20);
+        driver::WaitUntil([count] { return g_shellCount >= count; }, 5000);
     }
 };
 
@@ -98,7 +80,7 @@ TEST_F(AboutBoxTest, LinksEndAsLargeAsTheirTextsAtTheirPlaces) {
             SCOPED_TRACE(link.url);
             HWND label = GetDlgItem(box, link.id);
             ASSERT_TRUE(label);
-            EXPECT_EQ(link.url, WindowText(label));
+            EXPECT_EQ(link.url, driver::WindowText(label));
 
             RECT place = {link.x, link.y, link.x, link.y};
             MapDialogRect(box, &place);
@@ -125,7 +107,7 @@ TEST_F(AboutBoxTest, LinksEndAsLargeAsTheirTextsAtTheirPlaces) {
 
         // The e-mail address is a plain label: the box's own font, its template size.
         HWND email = GetDlgItem(box, IDC_ABOUT_EMAIL);
-        EXPECT_EQ(MAKER_SUPPORT_EMAIL, WindowText(email));
+        EXPECT_EQ(MAKER_SUPPORT_EMAIL, driver::WindowText(email));
         EXPECT_EQ(SendMessageA(box, WM_GETFONT, 0, 0), SendMessageA(email, WM_GETFONT, 0, 0));
         RECT size = {0, 0, 97, 13};
         MapDialogRect(box, &size);
@@ -133,24 +115,25 @@ TEST_F(AboutBoxTest, LinksEndAsLargeAsTheirTextsAtTheirPlaces) {
         GetClientRect(email, &rect);
         EXPECT_EQ(size.right, rect.right);
         EXPECT_EQ(size.bottom, rect.bottom);
-        PressKey(box, VK_ESCAPE);
+        EXPECT_NE("", SaveScreenPixels(box, "about_box"));
+        driver::PressKey(box, VK_ESCAPE);
     });
     EXPECT_EQ(IDCANCEL, result);
 }
 
 TEST_F(AboutBoxTest, LinksStartUnvisitedEachTimeItOpens) {
     INT_PTR first = Run([](HWND box) {
-        for (const LinkPlace& link : kLinks) ClickControl(GetDlgItem(box, link.id));
+        for (const LinkPlace& link : kLinks) ClickLabel(GetDlgItem(box, link.id));
         WaitForShellCalls(5);
         EXPECT_EQ(5, g_shellCount);
         for (const LinkPlace& link : kLinks) EXPECT_EQ(kVisitedColour, LinkColour(box, link.id)) << link.url;
-        PressKey(box, VK_RETURN);
+        driver::PressKey(box, VK_RETURN);
     });
     EXPECT_EQ(IDOK, first);
 
     INT_PTR second = Run([](HWND box) {
         for (const LinkPlace& link : kLinks) EXPECT_EQ(kLinkColour, LinkColour(box, link.id)) << link.url;
-        PressKey(box, VK_ESCAPE);
+        driver::PressKey(box, VK_ESCAPE);
     });
     EXPECT_EQ(IDCANCEL, second);
 }
@@ -158,7 +141,7 @@ TEST_F(AboutBoxTest, LinksStartUnvisitedEachTimeItOpens) {
 TEST_F(AboutBoxTest, TheEmailLabelIsSilentWhenNoMailProgramOpens) {
     g_shellResult = SE_ERR_NOASSOC;
     INT_PTR result = Run([](HWND box) {
-        ClickControl(GetDlgItem(box, IDC_ABOUT_EMAIL));
+        ClickLabel(GetDlgItem(box, IDC_ABOUT_EMAIL));
         WaitForShellCalls(1);
         EXPECT_EQ(1, g_shellCount);
         EXPECT_EQ("open", g_shellVerb);
@@ -167,7 +150,7 @@ TEST_F(AboutBoxTest, TheEmailLabelIsSilentWhenNoMailProgramOpens) {
         Sleep(500);
         EXPECT_TRUE(IsWindow(box));
         EXPECT_EQ(1, VisibleWindowCount(GetCurrentProcessId())) << "something besides the box was shown";
-        PressKey(box, VK_ESCAPE);
+        driver::PressKey(box, VK_ESCAPE);
     });
     EXPECT_EQ(IDCANCEL, result);
 }

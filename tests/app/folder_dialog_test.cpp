@@ -5,11 +5,10 @@
 
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "afx.h"
 #include "folder_dialog.h"
-#include "window_steps.h"
+#include "test_driver.h"
 
 namespace {
 
@@ -22,7 +21,7 @@ std::string Lower(std::string text) {
 
 HWND FindChildWithText(HWND parent, const char* text) {
     for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (WindowText(child) == text) return child;
+        if (driver::WindowText(child) == text) return child;
     return NULL;
 }
 
@@ -73,29 +72,13 @@ protected:
         RemoveDirectoryA(s_folder.c_str());
     }
 
-    // Browses here while steps drive the dialog from another thread. The
-    // dialog is cancelled if it is still open afterwards, or if it appears
-    // when steps is empty, and that fails the test.
+    // Browses here while steps drive the dialog from another thread; a
+    // dialog that steps leave open fails the test.
     BOOL Browse(CFolderDialog& picker, const std::function<void(HWND)>& steps) {
-        std::thread driver([&] {
-            HWND dialog = WaitForWindow(kBrowseCaption, 0, steps ? 10000 : 1500);
-            if (!dialog) {
-                if (steps) ADD_FAILURE() << "the browse dialog did not appear";
-                return;
-            }
-            if (steps) {
-                steps(dialog);
-            } else {
-                ADD_FAILURE() << "a browse dialog appeared";
-            }
-            for (int waited = 0; IsWindow(dialog) && waited < 5000; waited += 50) Sleep(50);
-            if (IsWindow(dialog)) {
-                ADD_FAILURE() << "the browse dialog is still open";
-                PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-            }
-        });
-        BOOL result = picker.Browse();
-        driver.join();
+        std::string problem;
+        BOOL result = static_cast<BOOL>(
+            driver::DriveModal([&] { return static_cast<INT_PTR>(picker.Browse()); }, kBrowseCaption, steps, &problem));
+        EXPECT_EQ("", problem);
         return result;
     }
 
@@ -108,7 +91,7 @@ TEST_F(FolderDialogTest, CancelGivesFalseAndNoPath) {
     CFolderDialog picker;
     EXPECT_FALSE(Browse(picker, [](HWND dialog) {
         EXPECT_TRUE(FindChildWithText(dialog, "Open")) << "the default title";
-        ClickButton(dialog, IDCANCEL);
+        driver::ClickDlgButton(dialog, IDCANCEL);
     }));
     EXPECT_STREQ("", picker.m_strPath);
 }
@@ -123,7 +106,7 @@ TEST_F(FolderDialogTest, AFolderChosenInTheTree) {
         HWND tree = Tree(dialog);
         ASSERT_TRUE(tree);
         EXPECT_TRUE(SelectChild(tree, "beta"));
-        ClickButton(dialog, IDOK);
+        driver::ClickDlgButton(dialog, IDOK);
     }));
     EXPECT_EQ(Lower(s_folder + "\\beta"), Lower(std::string(picker.m_strPath)));
     EXPECT_NE(-7, picker.m_iImage);
@@ -140,7 +123,7 @@ TEST_F(FolderDialogTest, TheInitialFolderIsSelectedWhenItOpens) {
         SCOPED_TRACE(c.initial);
         CFolderDialog picker;
         picker.m_strInitialFolder = c.initial.c_str();
-        EXPECT_TRUE(Browse(picker, [](HWND dialog) { ClickButton(dialog, IDOK); }));
+        EXPECT_TRUE(Browse(picker, [](HWND dialog) { driver::ClickDlgButton(dialog, IDOK); }));
         EXPECT_EQ(Lower(c.expected), Lower(std::string(picker.m_strPath)));
     }
 }
@@ -148,8 +131,13 @@ TEST_F(FolderDialogTest, TheInitialFolderIsSelectedWhenItOpens) {
 TEST_F(FolderDialogTest, ARootThatDoesNotExistGivesFalseWithoutADialog) {
     CFolderDialog picker;
     picker.m_strRoot = (s_folder + "\\no such folder").c_str();
-    EXPECT_FALSE(Browse(picker, nullptr));
+    std::string problem;
+    BOOL result = static_cast<BOOL>(driver::DriveModal(
+        [&] { return static_cast<INT_PTR>(picker.Browse()); }, kBrowseCaption,
+        [](HWND) { ADD_FAILURE() << "a browse dialog appeared"; }, &problem, 1500));
+    EXPECT_FALSE(result);
     EXPECT_STREQ("", picker.m_strPath);
+    EXPECT_NE("", problem) << "no dialog is expected";
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "afx.h"
 #include "hyper_link.h"
 #include "link_calls.h"
-#include "window_steps.h"
+#include "test_driver.h"
 
 namespace {
 
@@ -42,17 +42,20 @@ UINT WINAPI FakeWinExec(LPCSTR line, UINT) {
     return g_calls.execResult;
 }
 
-// Since the message box is modal inside the click, a box that the click did
+// Clicks the label and answers the box that the click shows, returning its
+// text. Since the box is modal inside the click, a box that the click did
 // not show cannot appear after it; the watcher only runs during the click.
+// Every box must carry the application's name and the exclamation icon.
 std::string ClickAndAnswer(HWND label) {
     std::atomic<bool> done(false);
     std::string boxText;
     std::thread watcher([&] {
         while (!done) {
-            HWND box = WaitForWindow("Brindlepot 1.2", 0, 100);
-            if (box) {
-                boxText = MessageBoxText(box);
-                ClickButton(box, IDOK);
+            driver::MessageBoxInfo box = driver::WaitForMessageBox("Brindlepot 1.2", 100);
+            if (box.hWnd) {
+                boxText = box.text;
+                EXPECT_TRUE(box.hasIcon);
+                driver::CloseMessageBox(box.hWnd);
                 return;
             }
         }
@@ -182,7 +185,7 @@ TEST_F(LinkHostTest, AttachingTakesTheTextAsTargetAndSetsUpTheLabel) {
     ASSERT_TRUE(link.SubclassWindow(label));
 
     EXPECT_STREQ(kUrl, link.m_strURL);
-    EXPECT_EQ(kUrl, WindowText(label));
+    EXPECT_EQ(kUrl, driver::WindowText(label));
     EXPECT_TRUE(GetWindowLongA(label, GWL_STYLE) & SS_NOTIFY);
 
     LOGFONTA lf;
@@ -219,7 +222,7 @@ TEST_F(LinkHostTest, AnEmptyLabelShowsAPresetTarget) {
     CHyperLink link;
     link.m_strURL = kUrl;
     link.SubclassWindow(label);
-    EXPECT_EQ(kUrl, WindowText(label));
+    EXPECT_EQ(kUrl, driver::WindowText(label));
 }
 
 // Each label starts at (40, 30) and is `extra` pixels wider (or taller) than

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "test_driver.h"
 #include "window_steps.h"
 
 namespace {
@@ -79,7 +80,7 @@ protected:
             ADD_FAILURE() << "cannot start " << exe;
             return NULL;
         }
-        return WaitForWindow(kMainCaption, process.dwProcessId);
+        return WaitForProcessWindow(kMainCaption, process.dwProcessId);
     }
 
     // Closes the main window; the program must end on its own.
@@ -99,18 +100,20 @@ TEST_F(StartupTest, NamesItselfAndCaptionsBothKindsOfBox) {
     ASSERT_TRUE(main);
 
     PostMessageA(main, WM_APP + 1, 0, 0);
-    HWND box = WaitForWindow("Brindlepot 1.2", process.dwProcessId);
-    ASSERT_TRUE(box);
-    EXPECT_EQ("Raised through the framework.", MessageBoxText(box));
-    EXPECT_EQ(main, GetWindow(box, GW_OWNER));
-    ClickButton(box, IDOK);
+    driver::MessageBoxInfo box = driver::ReadMessageBox(WaitForProcessWindow("Brindlepot 1.2", process.dwProcessId));
+    ASSERT_TRUE(box.hWnd);
+    EXPECT_EQ("Raised through the framework.", box.text);
+    EXPECT_EQ(main, box.owner);
+    EXPECT_TRUE(box.hasIcon);
+    driver::CloseMessageBox(box.hWnd);
 
     PostMessageA(main, WM_APP + 2, 0, 0);
-    box = WaitForWindow("startup_probe", process.dwProcessId);
-    ASSERT_TRUE(box);
-    EXPECT_EQ("Raised by the window.", MessageBoxText(box));
-    EXPECT_EQ(main, GetWindow(box, GW_OWNER));
-    ClickButton(box, IDOK);
+    box = driver::ReadMessageBox(WaitForProcessWindow("startup_probe", process.dwProcessId));
+    ASSERT_TRUE(box.hWnd);
+    EXPECT_EQ("Raised by the window.", box.text);
+    EXPECT_EQ(main, box.owner);
+    EXPECT_FALSE(box.hasIcon);
+    driver::CloseMessageBox(box.hWnd);
 
     for (int waited = 0; VisibleWindowCount(process.dwProcessId) > 1 && waited < 3000; waited += 50) Sleep(50);
     CloseAndExpectEnd(main);

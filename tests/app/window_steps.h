@@ -1,23 +1,20 @@
-// Small steps for driving windows from a test: wait for a window by its
-// caption, read texts, press buttons.
+// Steps the shared test driver does not take: windows of another process
+// (the program under test started as a child), and clicks on labels, which
+// take mouse messages rather than BM_CLICK.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
-// The first visible top-level window of process pid (0: this process) whose
-// caption is caption, waiting up to timeoutMs; NULL when none appears.
-HWND WaitForWindow(const char* caption, DWORD pid = 0, int timeoutMs = 10000);
-// True when no visible top-level window of process pid has caption within
-// waitMs.
-bool NoWindowAppears(const char* caption, DWORD pid, int waitMs);
-std::string WindowText(HWND hwnd);
-// The message of a message box.
-std::string MessageBoxText(HWND box);
-// Clicks button id of dialog dlg as the button itself would report it.
-void ClickButton(HWND dlg, int id);
-// A left click in the middle of a control, as mouse messages.
-void ClickControl(HWND control);
+// A visible top-level window of process pid with this caption, waiting up to
+// timeoutMs; NULL when none appears.
+HWND WaitForProcessWindow(const char* caption, DWORD pid, int timeoutMs = 10000);
 // How many visible top-level windows process pid has.
 int VisibleWindowCount(DWORD pid);
+// A left click in the middle of a label, posted as mouse messages.
+void ClickLabel(HWND label);
+// Saves what the screen shows of the window as <screenshot folder>\<name>.png
+// and returns the path, or an empty string. Under Wine a window does not
+// print its child controls, so the pixels are taken from the screen.
+std::string SaveScreenPixels(HWND hwnd, const char* name);
