@@ -82,12 +82,12 @@ protected:                                                                      
         return TRUE;                                                                       \
     }
 
-// Commands: menu items and accelerators (codes 0 and 1), and control
-// notifications by ID and code. A push button's click and a notifying
-// static's click both have code 0.
+// Commands: menu items and accelerators (no control), and a control's code 0
+// (a push button's click, a notifying static's click); and control
+// notifications by ID and code.
 #define ON_COMMAND(id, memberFxn)                                                          \
     if (message == WM_COMMAND && LOWORD(wParam) == static_cast<WORD>(id) &&                \
-        HIWORD(wParam) <= 1) {                                                             \
+        (HIWORD(wParam) == 0 || lParam == 0)) {                                            \
         this->memberFxn();                                                                 \
         *pResult = 0;                                                                      \
         return TRUE;                                                                       \
@@ -139,6 +139,17 @@ protected:                                                                      
         reinterpret_cast<NMHDR*>(lParam)->code == static_cast<UINT>(notifyCode)) {               \
         *pResult = 0;                                                                      \
         this->memberFxn(reinterpret_cast<NMHDR*>(lParam), pResult);                        \
+        return TRUE;                                                                       \
+    }
+
+// The parent's own colours for its children, HBRUSH OnCtlColor(CDC*, CWnd*,
+// UINT nCtlColor), after the child's reflected handler has declined.
+#define ON_WM_CTLCOLOR()                                                                   \
+    if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {                    \
+        *pResult = reinterpret_cast<LRESULT>(                                              \
+            this->OnCtlColor(CDC::FromHandle(reinterpret_cast<HDC>(wParam)),               \
+                             CWnd::FromHandle(reinterpret_cast<HWND>(lParam)),             \
+                             message - WM_CTLCOLORMSGBOX));                                \
         return TRUE;                                                                       \
     }
 

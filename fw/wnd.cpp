@@ -471,6 +471,10 @@ void CWnd::OnMouseMove(UINT, CPoint) {
     Default();
 }
 
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) {
+    return reinterpret_cast<HBRUSH>(Default());
+}
+
 void CWnd::OnTimer(UINT_PTR) {
     Default();
 }

@@ -53,9 +53,14 @@ TEST(Dialog, RoutesCommandsNotificationsAndMessagesToTheirHandlers) {
         EXPECT_EQ(1, log.Count("rclick:1004"));
         EXPECT_EQ(0, log.Count("rclick:1005"));
 
-        // A menu command (no control).
+        // A menu command and an accelerator (no control, codes 0 and 1);
+        // a control's code 1 (a static's double click) is not a command.
         driver::PostCommand(hDlg, ID_MENU_ADD);
-        EXPECT_TRUE(log.WaitFor("menu"));
+        driver::PostCommand(hDlg, ID_MENU_ADD, 1);
+        driver::PostCommand(hDlg, ID_MENU_ADD, STN_DBLCLK, ::GetDlgItem(hDlg, IDC_PLAIN));
+        driver::PostCommand(hDlg, IDC_PUSH);
+        EXPECT_TRUE(log.WaitFor("push", 2));
+        EXPECT_EQ(2, log.Count("menu"));
 
         // A system command reaches the handler, which passes it on; 16 is
         // not a system command, so the dialog stays.
