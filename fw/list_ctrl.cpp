@@ -63,7 +63,11 @@ int CListCtrl::GetItemText(int item, int subItem, char* buffer, int length) cons
     lvi.iSubItem = subItem;
     lvi.pszText = buffer;
     lvi.cchTextMax = length;
-    return static_cast<int>(SendMessage(LVM_GETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&lvi)));
+    SendMessage(LVM_GETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&lvi));
+    // Wine's list view fills a short buffer to the last byte without a
+    // terminator and answers the full length; cut and count here instead.
+    buffer[length - 1] = '\0';
+    return static_cast<int>(strlen(buffer));
 }
 
 CString CListCtrl::GetItemText(int item, int subItem) const {

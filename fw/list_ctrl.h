@@ -23,6 +23,7 @@ public:
     int InsertItem(int item, const char* text);
     BOOL SetItemText(int item, int subItem, const char* text);
     // Copies up to length - 1 bytes and a terminator; returns the bytes copied.
+    // A longer text is cut.
     int GetItemText(int item, int subItem, char* buffer, int length) const;
     CString GetItemText(int item, int subItem) const;
     int GetItemCount() const;

@@ -176,3 +176,55 @@ TEST(Dialog, EnterIsOkUnlessAPushButtonHasTheFocus) {
     // OnOK saved the data before ending.
     EXPECT_EQ(1, log.Count("ddx:save"));
 }
+
+// The list-control shims against the real list view, as the file list uses
+// them; the test driver reads the rows back independently.
+TEST(Dialog, ListControlShimsFillReadSelectAndDeleteRows) {
+    EventLog log;
+    CRoutingDlg dlg(log);
+    Drive(dlg, [&](HWND hDlg) {
+        CListCtrl& list = dlg.m_list;
+        DWORD before = list.GetExtendedStyle();
+        list.SetExtendedStyle(before | LVS_EX_FULLROWSELECT);
+        EXPECT_EQ(before | LVS_EX_FULLROWSELECT, list.GetExtendedStyle());
+
+        const char* headings[] = {"No", "File", "Path"};
+        const int widths[] = {30, 100, 150};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(i, list.InsertColumn(i, headings[i], LVCFMT_LEFT, widths[i]));
+        EXPECT_EQ(3, list.GetColumnCount());
+        EXPECT_EQ(100, list.GetColumnWidth(1));
+
+        const std::string longPath = "C:\\" + std::string(300, 'd') + "\\a.swf";
+        const std::vector<std::vector<std::string>> rows = {
+            {"1", "a.swf", longPath}, {"2", "b.swf", "C:\\b.swf"}, {"4", "c.swf", "C:\\c.swf"}};
+        for (size_t r = 0; r < rows.size(); ++r) {
+            // An index past the end appends, as the file list relies on.
+            int item = list.InsertItem(static_cast<int>(r) + 5, rows[r][0].c_str());
+            EXPECT_EQ(static_cast<int>(r), item);
+            for (int sub = 1; sub < 3; ++sub)
+                EXPECT_TRUE(list.SetItemText(item, sub, rows[r][sub].c_str()));
+        }
+        EXPECT_EQ(3, list.GetItemCount());
+        EXPECT_EQ(rows, driver::ListViewRows(list.m_hWnd));
+        EXPECT_EQ(longPath, static_cast<const char*>(list.GetItemText(0, 2)));
+        // A text longer than the buffer comes back cut and terminated (the
+        // list view itself may fill the whole buffer without a terminator).
+        char cut[6];
+        EXPECT_EQ(5, list.GetItemText(1, 2, cut, sizeof(cut)));
+        EXPECT_STREQ("C:\\b.", cut);
+
+        EXPECT_EQ(-1, list.GetNextItem(-1, LVNI_SELECTED));
+        list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        EXPECT_EQ(1, list.GetNextItem(-1, LVNI_SELECTED));
+        EXPECT_EQ(static_cast<UINT>(LVIS_SELECTED | LVIS_FOCUSED),
+                  list.GetItemState(1, LVIS_SELECTED | LVIS_FOCUSED));
+        EXPECT_TRUE(list.DeleteItem(1));
+        EXPECT_EQ(-1, list.GetNextItem(-1, LVNI_SELECTED));
+        EXPECT_EQ("c.swf", static_cast<std::string>(list.GetItemText(1, 1)));
+        EXPECT_TRUE(list.DeleteAllItems());
+        EXPECT_EQ(0, list.GetItemCount());
+
+        driver::PressKey(hDlg, VK_ESCAPE);
+    });
+}

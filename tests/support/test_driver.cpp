@@ -205,6 +205,7 @@ std::vector<std::vector<std::string>> ListViewRows(HWND list) {
             item.pszText = text;
             item.cchTextMax = sizeof(text);
             ::SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+            text[sizeof(text) - 1] = '\0';  // a longer text fills the buffer unterminated
             cells.push_back(text);
         }
         rows.push_back(cells);
