@@ -115,7 +115,7 @@ TEST_F(AboutBoxTest, LinksEndAsLargeAsTheirTextsAtTheirPlaces) {
         GetClientRect(email, &rect);
         EXPECT_EQ(size.right, rect.right);
         EXPECT_EQ(size.bottom, rect.bottom);
-        EXPECT_NE("", SaveScreenPixels(box, "about_box"));
+        EXPECT_NE("", SaveScreenshotWhenPainted(box, "about_box"));
         driver::PressKey(box, VK_ESCAPE);
     });
     EXPECT_EQ(IDCANCEL, result);
@@ -153,6 +153,34 @@ TEST_F(AboutBoxTest, TheEmailLabelIsSilentWhenNoMailProgramOpens) {
         driver::PressKey(box, VK_ESCAPE);
     });
     EXPECT_EQ(IDCANCEL, result);
+}
+
+// The tooltip sees the mouse only through the links' PreTranslateMessage in
+// the box's message loop; resting the pointer on a link shows its target.
+TEST_F(AboutBoxTest, ALinkShowsItsTargetInATooltip) {
+    CAboutDlg dlg;
+    std::string problem;
+    driver::DriveModal([&] { return dlg.DoModal(); }, kCaption, [&](HWND box) {
+        HWND label = GetDlgItem(box, IDC_ABOUT_PRODUCT2_LINK);
+        RECT rect;
+        GetClientRect(label, &rect);
+        POINT middle = {rect.right / 2, rect.bottom / 2};
+        POINT onScreen = middle;
+        ClientToScreen(label, &onScreen);
+        SetCursorPos(onScreen.x, onScreen.y);
+        PostMessageA(label, WM_MOUSEMOVE, 0, MAKELPARAM(middle.x, middle.y));
+
+        HWND tip = dlg.m_linkProduct2.m_ToolTip.m_hWnd;
+        EXPECT_TRUE(driver::WaitUntil([tip] { return IsWindowVisible(tip) != FALSE; }, 5000));
+        char text[256] = "";
+        TOOLINFOA info = {};
+        info.cbSize = sizeof info;
+        info.lpszText = text;
+        EXPECT_TRUE(SendMessageA(tip, TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(&info)));
+        EXPECT_STREQ(PRODUCT2_URL, text);
+        driver::PressKey(box, VK_ESCAPE);
+    }, &problem);
+    EXPECT_EQ("", problem);
 }
 
 }  // namespace

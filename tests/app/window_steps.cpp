@@ -1,7 +1,5 @@
 #include "window_steps.h"
 
-#include <vector>
-
 #include "test_driver.h"
 
 namespace {
@@ -49,38 +47,9 @@ void ClickLabel(HWND label) {
     PostMessageA(label, WM_LBUTTONUP, 0, at);
 }
 
-std::string SaveScreenPixels(HWND hwnd, const char* name) {
+std::string SaveScreenshotWhenPainted(HWND hwnd, const char* name) {
+    // The window's own thread paints; give it the moment it needs.
     RedrawWindow(hwnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Sleep(300);  // the window's own thread paints
-    RECT rect;
-    if (!GetWindowRect(hwnd, &rect)) return std::string();
-    int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    HDC screen = GetDC(NULL);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-    SelectObject(memory, old);
-
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    std::vector<unsigned char> bgra(static_cast<size_t>(width) * height * 4);
-    GetDIBits(memory, bitmap, 0, height, bgra.data(), &info, DIB_RGB_COLORS);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(NULL, screen);
-
-    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
-    for (size_t i = 0; i < rgb.size() / 3; ++i) {
-        rgb[i * 3] = bgra[i * 4 + 2];
-        rgb[i * 3 + 1] = bgra[i * 4 + 1];
-        rgb[i * 3 + 2] = bgra[i * 4];
-    }
-    std::string path = driver::ScreenshotFolder() + "\\" + name + ".png";
-    return driver::WritePng(path.c_str(), width, height, rgb) ? path : std::string();
+    Sleep(300);
+    return driver::SaveScreenshot(hwnd, name);
 }

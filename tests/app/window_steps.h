@@ -14,7 +14,6 @@ HWND WaitForProcessWindow(const char* caption, DWORD pid, int timeoutMs = 10000)
 int VisibleWindowCount(DWORD pid);
 // A left click in the middle of a label, posted as mouse messages.
 void ClickLabel(HWND label);
-// Saves what the screen shows of the window as <screenshot folder>\<name>.png
-// and returns the path, or an empty string. Under Wine a window does not
-// print its child controls, so the pixels are taken from the screen.
-std::string SaveScreenPixels(HWND hwnd, const char* name);
+// Repaints the window (frame and controls), then saves it as
+// <screenshot folder>\<name>.png; returns the path, or an empty string.
+std::string SaveScreenshotWhenPainted(HWND hwnd, const char* name);
