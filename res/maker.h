@@ -22,7 +22,7 @@
 #define PRODUCT4_NAME           "Tagsmith"
 #define PRODUCT4_URL            "https://www.kelvora.example/tagsmith/"
 
-#define DOWNLOAD_SITE_DOMAIN    "www.softcrate.example"
+#define DOWNLOAD_SITE_DOMAIN    "softcrate.example"  // fits its centred label
 #define DOWNLOAD_SITE_URL       "https://www.softcrate.example/"
 #define DOWNLOAD_SITE_DESCRIPTION "Softcrate: small, tested Windows tools, free to download and try."
 

@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <shellapi.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <string>
 
@@ -64,14 +65,16 @@ protected:
     }
 
     void Put(const char* built, const std::string& to) {
-        ASSERT_TRUE(CopyFileA((BuildFolder() + built).c_str(), to.c_str(), FALSE)) << built;
+        std::string from = strchr(built, ':') ? built : BuildFolder() + built;
+        ASSERT_TRUE(CopyFileA(from.c_str(), to.c_str(), FALSE)) << from;
     }
 
-    // Starts program\exeName with current\ as the current folder and waits
-    // for its main window.
-    HWND Start(const std::string& exeName) {
+    // Starts a copy of built (a path, or a name in this test's folder) as
+    // program\exeName, with current\ as the current folder, and waits for
+    // its main window.
+    HWND Start(const std::string& exeName, const std::string& built = "startup_probe.exe") {
         std::string exe = root + "\\program\\" + exeName;
-        Put("startup_probe.exe", exe);
+        Put(built.c_str(), exe);
         STARTUPINFOA si = {};
         si.cb = sizeof si;
         std::string commandLine = "\"" + exe + "\"";
@@ -174,5 +177,42 @@ TEST_F(StartupTest, LoadsTheSkinEngineOnlyFromItsOwnFolder) {
         }
     }
 }
+
+#ifdef BRINDLEPOT_PROGRAM
+// The program itself: skinned, its main window (in a screenshot), the About box
+// from the system menu and from "Other Products", owned by the main window
+// and closed by Esc and Enter; closing the main window ends the program.
+TEST_F(StartupTest, TheProgramStartsAndShowsItsAboutBox) {
+    Put("test_uskin_recorder.dll", root + "\\program\\USkin.dll");
+    HWND main = Start("Brindlepot.exe", BRINDLEPOT_PROGRAM);
+    ASSERT_TRUE(main);
+    EXPECT_NE("", SaveScreenshotWhenPainted(main, "main_window"));
+
+    struct Opening {
+        const char* name;
+        UINT key;  // that closes the box
+    } const openings[] = {{"system menu", VK_ESCAPE}, {"Other Products", VK_RETURN}};
+    for (const Opening& opening : openings) {
+        SCOPED_TRACE(opening.name);
+        if (opening.key == VK_ESCAPE) {
+            PostMessageA(main, WM_SYSCOMMAND, 16, 0);
+        } else {
+            driver::ClickDlgButton(main, 1008);
+        }
+        HWND box = WaitForProcessWindow("Brindlepot  1.1", process.dwProcessId);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(main, GetWindow(box, GW_OWNER));
+        EXPECT_FALSE(IsWindowEnabled(main));
+        if (opening.key == VK_ESCAPE) {
+            EXPECT_NE("", SaveScreenshotWhenPainted(box, "about_box_over_main_window"));
+        }
+        driver::PressKey(box, opening.key);
+        EXPECT_TRUE(driver::WaitForWindowGone(box, 5000));
+        EXPECT_TRUE(driver::WaitUntil([main] { return IsWindowEnabled(main) != FALSE; }, 5000));
+    }
+    CloseAndExpectEnd(main);
+    EXPECT_EQ("loaded\nUSkinInit(null, null, \"soft.u3\") windows=0\n", ReadFile(log));
+}
+#endif
 
 }  // namespace
