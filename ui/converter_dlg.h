@@ -65,4 +65,13 @@ protected:
     void OnProductDescription();
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    // Closing waits for a running worker; it is idle when m_hWorkerIdle is set.
+    virtual void OnOK();
+    virtual void OnCancel();
+    void WaitForWorker();
+    void PrepareOutputFile(int item);
+
+    HANDLE m_hWorkerIdle;
 };

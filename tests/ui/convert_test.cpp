@@ -1,0 +1,262 @@
+// The conversions driven through the window: Convert to Mp3 on its worker,
+// Convert All, the busy flag, the output folder, the progress display and
+// closing the window while a worker writes.
+#include <gtest/gtest.h>
+
+#include "resource.h"
+#include "swf.h"
+#include "ui_test.h"
+
+using namespace uitest;
+
+namespace {
+
+const char kFrameworkCaption[] = "Brindlepot 1.2";
+
+HWND List(HWND window)
+{
+    return ::GetDlgItem(window, IDC_FILE_LIST);
+}
+
+std::string PercentText(HWND window)
+{
+    return WindowText(::GetDlgItem(window, IDC_PERCENT));
+}
+
+// "Z:\a\b" -> "Z:/a/b/": the form the window keeps its output folder in.
+std::string SlashFolder(std::string folder)
+{
+    for (char& c : folder)
+        if (c == '\\')
+            c = '/';
+    return folder + "/";
+}
+
+// MP3 data starts with a frame sync (11 bits set) or an ID3 tag.
+bool LooksLikeMp3(const std::string& path)
+{
+    std::string bytes = ReadFileBytes(path);
+    if (bytes.size() < 4)
+        return false;
+    if (bytes.compare(0, 3, "ID3") == 0)
+        return true;
+    return (unsigned char)bytes[0] == 0xFF && ((unsigned char)bytes[1] & 0xE0) == 0xE0;
+}
+
+void AddFiles(HWND window, const std::string& folder, const std::vector<std::string>& names)
+{
+    size_t before = ListRows(List(window)).size();
+    Click(window, IDC_ADD_FILES);
+    ChooseFiles(window, folder, names);
+    ASSERT_TRUE(WaitUntil([&]() { return ListRows(List(window)).size() == before + names.size(); }));
+}
+
+void ChooseOutputFolder(HWND window, const std::string& folder)
+{
+    Click(window, IDC_CHOOSE_FOLDER);
+    ChooseFolder(window, folder);
+    ASSERT_TRUE(WaitUntil([&]() { return WindowText(::GetDlgItem(window, IDC_OUTPUT_FOLDER)) == SlashFolder(folder); }));
+}
+
+int RowNamed(HWND window, const std::string& name)
+{
+    std::vector<std::vector<std::string>> rows = ListRows(List(window));
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i][1] == name)
+            return (int)i;
+    return -1;
+}
+
+}  // namespace
+
+TEST(Convert, EmptyListGetsTheSameMessageFromBothCommands)
+{
+    RecordShellCalls();
+    CConverterDlg dlg;
+    RunWindow(dlg, [&](HWND window) {
+        for (int command : {IDC_CONVERT, IDC_CONVERT_ALL}) {
+            Click(window, command);
+            EXPECT_EQ(AnswerBox(kFrameworkCaption), L"Please select files.There are'n files in list");
+        }
+    });
+    EXPECT_TRUE(ShellCalls().empty());
+}
+
+// With no row selected, Convert to Mp3 takes row 0. While its worker runs, a
+// second press and Convert All do nothing; after it, the flag is down again.
+TEST(Convert, ConvertToMp3TakesRowZeroAndRunsOneWorkerAtATime)
+{
+    std::string movies = MakeFolder("single");
+    CopyMovie("tone-cws.swf", movies + "\\tone-cws.swf");
+    CopyMovie("tone.swf", movies + "\\movie.fla.swf");
+    std::string out = MakeFolder("single-out");
+    RecordShellCalls(true);
+
+    CConverterDlg dlg;
+    RunWindow(dlg, [&](HWND window) {
+        HWND list = List(window);
+        ChooseOutputFolder(window, out);
+        AddFiles(window, movies, {"tone-cws.swf"});
+        ASSERT_EQ(SelectedRow(list), -1);
+
+        Click(window, IDC_CONVERT);
+        ASSERT_TRUE(WaitForHeldWorker());
+        EXPECT_EQ(SelectedRow(list), 0);
+        EXPECT_EQ(PercentText(window), "100%");
+        EXPECT_EQ(dlg.m_bBusy, 1);
+
+        // Busy: nothing starts, not even from a different row.
+        AddFiles(window, movies, {"movie.fla.swf"});
+        LVITEMA none = {};
+        none.stateMask = LVIS_SELECTED;
+        ::SendMessageA(list, LVM_SETITEMSTATE, (WPARAM)-1, reinterpret_cast<LPARAM>(&none));
+        Click(window, IDC_CONVERT);
+        Click(window, IDC_CONVERT_ALL);
+        ::Sleep(300);
+        EXPECT_EQ(SelectedRow(list), 0);
+        EXPECT_EQ(ShellCalls().size(), 1u);
+        EXPECT_TRUE(FindTopWindow(kFrameworkCaption) == NULL);
+
+        ReleaseWorkers();
+        ASSERT_TRUE(WaitUntil([&]() { return dlg.m_bBusy == 0; }));
+        std::vector<ShellCall> calls = ShellCalls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].verb, "explore");
+        EXPECT_EQ(calls[0].file, SlashFolder(out));
+        EXPECT_EQ(calls[0].showCmd, SW_SHOWNORMAL);
+        EXPECT_TRUE(calls[0].fromWorker);
+        EXPECT_TRUE(LooksLikeMp3(out + "\\tone-cws.mp3"));
+
+        // The flag is down: the selected row converts, named after the file
+        // less its last four characters.
+        LVITEMA second = {};
+        second.state = second.stateMask = LVIS_SELECTED;
+        ::SendMessageA(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&second));
+        Click(window, IDC_CONVERT);
+        ASSERT_TRUE(WaitUntil([&]() { return ShellCalls().size() == 2 && dlg.m_bBusy == 0; }));
+        EXPECT_TRUE(LooksLikeMp3(out + "\\movie.fla.mp3"));
+    });
+}
+
+// Three rows, the second without sound: one box for it, the first and third
+// converted, the folder opened once at the end. The output folder, removed
+// after it was chosen, is created again.
+TEST(Convert, ConvertAllGoesOnPastAMovieWithoutSound)
+{
+    std::string movies = MakeFolder("all");
+    for (const char* name : {"tone.swf", "still.swf", "tone-cws.swf"})
+        CopyMovie(name, movies + "\\" + name);
+    std::string out = MakeFolder("all-out");
+    RecordShellCalls();
+
+    CConverterDlg dlg;
+    RunWindow(dlg, [&](HWND window) {
+        ChooseOutputFolder(window, out);
+        ASSERT_TRUE(::RemoveDirectoryA(out.c_str()));
+        AddFiles(window, movies, {"tone.swf"});
+        AddFiles(window, movies, {"still.swf"});
+        AddFiles(window, movies, {"tone-cws.swf"});
+        ASSERT_EQ(RowNamed(window, "still.swf"), 1);
+        SaveScreenshot(window, "window-with-rows");
+
+        Click(window, IDC_CONVERT_ALL);
+        EXPECT_EQ(AnswerBox(kFrameworkCaption), L"No sound data exits!");
+        ASSERT_TRUE(WaitUntil([]() { return !ShellCalls().empty(); }));
+        ::Sleep(300);
+        EXPECT_TRUE(FindTopWindow(kFrameworkCaption) == NULL) << "a second box";
+        std::vector<ShellCall> calls = ShellCalls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].verb, "explore");
+        EXPECT_EQ(calls[0].file, SlashFolder(out));
+        EXPECT_EQ(calls[0].showCmd, SW_SHOWNORMAL);
+        EXPECT_FALSE(calls[0].fromWorker);
+
+        EXPECT_TRUE(LooksLikeMp3(out + "\\tone.mp3"));
+        EXPECT_FALSE(FileExists(out + "\\still.mp3"));
+        EXPECT_TRUE(LooksLikeMp3(out + "\\tone-cws.mp3"));
+        EXPECT_EQ(SelectedRow(List(window)), 2);
+        EXPECT_EQ(PercentText(window), "100%");
+        SaveScreenshot(window, "window-after-conversion");
+    });
+}
+
+TEST(Convert, ProgressShowsTheNumberSentAndHoldsTheBarAtItsEnd)
+{
+    CConverterDlg dlg;
+    RunWindow(dlg, [&](HWND window) {
+        HWND bar = ::GetDlgItem(window, IDC_PROGRESS);
+        for (int percent : {37, 120, 0}) {
+            SCOPED_TRACE(percent);
+            EXPECT_EQ(::SendMessageA(window, WM_SWF_PROGRESS, 0, percent), 0);
+            EXPECT_EQ(PercentText(window), std::to_string(percent) + "%");
+            EXPECT_EQ(::SendMessageA(bar, PBM_GETPOS, 0, 0), percent > 100 ? 100 : percent);
+        }
+    });
+}
+
+namespace {
+
+// Watches the window's progress messages and closes the window halfway
+// through a conversion, as a user would with the close button.
+WNDPROC g_windowProc;
+CConverterDlg* g_watched;
+bool g_closeAsked;
+LONG g_busyWhenClosing = -1;
+int g_percentWhenClosing = -1;
+
+LRESULT CALLBACK CloseHalfwayProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_SWF_PROGRESS && lParam >= 50 && !g_closeAsked) {
+        g_closeAsked = true;
+        SaveScreenshot(hwnd, "window-during-conversion");
+        ::PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+    if (msg == WM_CLOSE && g_busyWhenClosing < 0) {
+        g_busyWhenClosing = g_watched->m_bBusy;
+        g_percentWhenClosing = atoi(PercentText(hwnd).c_str());
+    }
+    return ::CallWindowProcA(g_windowProc, hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+// Closing while the worker writes a large movie: the window waits for the
+// file to be finished, showing the progress meanwhile, and the worker is done
+// with the window before the window is gone.
+TEST(Convert, ClosingDuringAConversionWaitsForTheWholeFile)
+{
+    std::string movies = MakeFolder("long");
+    CopyMovie("long.swf", movies + "\\long.swf");
+    std::string out = MakeFolder("long-out");
+    RecordShellCalls();
+
+    CConverterDlg dlg;
+    g_watched = &dlg;
+    RunWindow(dlg, [&](HWND window) {
+        ChooseOutputFolder(window, out);
+        AddFiles(window, movies, {"long.swf"});
+        g_windowProc = (WNDPROC)::SetWindowLongPtrA(window, GWLP_WNDPROC, (LONG_PTR)CloseHalfwayProc);
+        Click(window, IDC_CONVERT);
+        EXPECT_TRUE(WaitUntil([&]() { return !::IsWindow(window); }, 120000));
+    });
+    // The worker had finished (its call to the shell made) before DoModal
+    // returned, and the file it wrote is whole.
+    ASSERT_TRUE(g_closeAsked);
+    EXPECT_EQ(g_busyWhenClosing, 1);
+    EXPECT_GE(g_percentWhenClosing, 50);
+    EXPECT_LT(g_percentWhenClosing, 100);
+    EXPECT_EQ(dlg.m_bBusy, 0);
+    std::vector<ShellCall> calls = ShellCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].file, SlashFolder(out));
+
+    std::string reference = out + "\\reference.mp3";
+    {
+        CSwf swf;
+        swf.ReadSwf((movies + "\\long.swf").c_str());
+        ASSERT_EQ(swf.ParseSoundData2Mp3(reference.c_str()), 1);
+    }
+    EXPECT_GT(FileSize(reference), 10000000);
+    EXPECT_EQ(FileSize(out + "\\long.mp3"), FileSize(reference));
+    EXPECT_TRUE(ReadFileBytes(out + "\\long.mp3") == ReadFileBytes(reference));
+}

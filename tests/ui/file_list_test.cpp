@@ -1,0 +1,273 @@
+// The file list driven through the window: the real open-file dialog and
+// folder browser, the numbering, the selection rule, the 1000-file limit,
+// unreadable files and the context menu.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "resource.h"
+#include "swf.h"
+#include "ui_test.h"
+
+using namespace uitest;
+
+namespace {
+
+typedef std::vector<std::string> Row;
+
+HWND List(HWND window)
+{
+    return ::GetDlgItem(window, IDC_FILE_LIST);
+}
+
+std::vector<std::string> Column(HWND window, int column)
+{
+    std::vector<std::string> cells;
+    for (const Row& row : ListRows(List(window)))
+        cells.push_back(row[column]);
+    return cells;
+}
+
+std::vector<Row> SortedByName(std::vector<Row> rows)
+{
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a[1] < b[1]; });
+    return rows;
+}
+
+int ProgressPos(HWND window)
+{
+    return (int)::SendMessageA(::GetDlgItem(window, IDC_PROGRESS), PBM_GETPOS, 0, 0);
+}
+
+std::string PercentText(HWND window)
+{
+    return WindowText(::GetDlgItem(window, IDC_PERCENT));
+}
+
+// A folder of test movies: two with sound (one compressed), one without, and
+// two files that are no movies at all.
+std::string MakeMovieFolder(const std::string& name)
+{
+    std::string folder = MakeFolder(name);
+    CopyMovie("tone.swf", folder + "\\tone.swf");
+    CopyMovie("tone-cws.swf", folder + "\\tone-cws.swf");
+    CopyMovie("still.swf", folder + "\\still.swf");
+    return folder;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+    DWORD written = 0;
+    if (!bytes.empty())
+        ::WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, NULL);
+    ::CloseHandle(file);
+}
+
+std::vector<std::string> Numbers(int first, int last)
+{
+    std::vector<std::string> numbers;
+    for (int n = first; n <= last; ++n)
+        numbers.push_back(std::to_string(n));
+    return numbers;
+}
+
+}  // namespace
+
+// One file into an empty list: row 1, nothing selected, progress reset. Two
+// files: the second row selected and focused. Numbers go on across Remove All
+// and both add commands; a cancelled dialog changes nothing.
+TEST(FileList, NumbersAndSelectionAcrossAddsAndRemoves)
+{
+    std::string folder = MakeMovieFolder("numbering");
+    std::string other = MakeFolder("numbering-2");
+    CopyMovie("tone.swf", other + "\\second.swf");
+
+    CConverterDlg dlg;
+    RunWindow(dlg, [&](HWND window) {
+        HWND list = List(window);
+        ::SendMessageA(window, WM_SWF_PROGRESS, 0, 37);
+        ASSERT_EQ(PercentText(window), "37%");
+
+        Click(window, IDC_ADD_FILES);
+        ChooseFiles(window, folder, {"tone.swf"});
+        ASSERT_TRUE(WaitUntil([&]() { return PercentText(window) == "0%"; }));
+        std::vector<Row> rows = ListRows(list);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0], (Row{"1", "tone.swf", "6", "160*120", "0:3", "12Hz", "36", folder + "\\tone.swf"}));
+        EXPECT_EQ(SelectedRow(list), -1);
+        EXPECT_EQ(ProgressPos(window), 0);
+
+        Click(window, IDC_REMOVE_ALL);
+        Click(window, IDC_ADD_FILES);
+        ChooseFiles(window, folder, {"still.swf", "tone-cws.swf"});
+        ASSERT_TRUE(WaitUntil([&]() { return ListRows(list).size() == 2; }));
+        EXPECT_EQ(Column(window, 0), Numbers(2, 3));
+        EXPECT_EQ(SelectedRow(list), 1);
+        EXPECT_EQ(FocusedRow(list), 1);
+
+        // Cancelling either dialog leaves the rows alone.
+        Click(window, IDC_ADD_FILES);
+        CancelDialog(window);
+        Click(window, IDC_ADD_FOLDER);
+        CancelDialog(window);
+        EXPECT_EQ(Column(window, 0), Numbers(2, 3));
+        EXPECT_EQ(SelectedRow(list), 1);
+
+        // Each Add Folder replaces the rows; the numbers carry on.
+        Click(window, IDC_ADD_FOLDER);
+        ChooseFolder(window, folder);
+        ASSERT_TRUE(WaitUntil([&]() { return Column(window, 0) == Numbers(4, 6); }));
+        Click(window, IDC_ADD_FOLDER);
+        ChooseFolder(window, other);
+        ASSERT_TRUE(WaitUntil([&]() { return Column(window, 0) == Numbers(7, 7); }));
+        EXPECT_EQ(Column(window, 7), std::vector<std::string>{other + "\\second.swf"});
+    });
+}
+
+// Every file that matches gets a row, readable or not; folders named like
+// movies and the movies in subfolders do not.
+TEST(FileList, AddFolderListsEveryMovieFileOfTheFolderOnly)
+{
+    std::string folder = MakeMovieFolder("mixed");
+    WriteFile(folder + "\\broken.swf", "this is no movie");
+    WriteFile(folder + "\\empty.swf", "");
+    WriteFile(folder + "\\notes.txt", "FWS");
+    MakeFolder("mixed\\folder.swf");
+    CopyMovie("tone.swf", folder + "\\folder.swf\\inner.swf");
+
+    CConverterDlg dlg;
+    RunWindow(dlg, [&](HWND window) {
+        Click(window, IDC_ADD_FOLDER);
+        ChooseFolder(window, folder);
+        ASSERT_TRUE(WaitUntil([&]() { return ListRows(List(window)).size() == 5; }));
+        std::vector<Row> rows = SortedByName(ListRows(List(window)));
+        for (Row& row : rows)
+            row[0] = "#";
+        EXPECT_EQ(rows, (std::vector<Row>{
+                            {"#", "broken.swf", "0", "0*0", "0:0", "0Hz", "0", folder + "\\broken.swf"},
+                            {"#", "empty.swf", "0", "0*0", "0:0", "0Hz", "0", folder + "\\empty.swf"},
+                            {"#", "still.swf", "6", "160*120", "0:2", "12Hz", "24", folder + "\\still.swf"},
+                            {"#", "tone-cws.swf", "6", "160*120", "0:3", "12Hz", "36", folder + "\\tone-cws.swf"},
+                            {"#", "tone.swf", "6", "160*120", "0:3", "12Hz", "36", folder + "\\tone.swf"},
+                        }));
+        EXPECT_EQ(Column(window, 0), Numbers(1, 5));
+    });
+}
+
+// No command adds more than 1000 files: at the 1000th the window's own box
+// says so in Chinese, whatever the system's code page, and the scan ends.
+TEST(FileList, AddFolderStopsAtAThousandFiles)
+{
+    const std::wstring limitText = L"\u9009\u62e9\u6587\u4ef6\u6570\u4e0d\u80fd\u5927\u4e8e1000!";
+    for (int files : {1000, 1001}) {
+        SCOPED_TRACE(files);
+        std::string folder = MakeFolder("limit-" + std::to_string(files));
+        for (int i = 0; i < files; ++i)
+            CopyMovie(i % 2 ? "still.swf" : "still-cws.swf", folder + "\\m" + std::to_string(i) + ".swf");
+
+        CConverterDlg dlg;
+        RunWindow(dlg, [&](HWND window) {
+            Click(window, IDC_ADD_FOLDER);
+            ChooseFolder(window, folder);
+            EXPECT_EQ(AnswerBox(ProgramName().c_str(), 60000), limitText);
+            EXPECT_EQ(Column(window, 0), Numbers(1, 1000));
+            // The next command may again add files.
+            Click(window, IDC_ADD_FILES);
+            ChooseFiles(window, folder, {"m0.swf"});
+            ASSERT_TRUE(WaitUntil([&]() { return ListRows(List(window)).size() == 1001; }));
+            EXPECT_EQ(ListRows(List(window))[1000][0], "1001");
+        });
+    }
+}
+
+namespace {
+
+HWND FindPopupMenu()
+{
+    return ::FindWindowA("#32768", NULL);
+}
+
+std::vector<std::string> MenuItems(HWND menuWindow)
+{
+    std::vector<std::string> items;
+    HMENU menu = (HMENU)::SendMessageA(menuWindow, MN_GETHMENU, 0, 0);
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        char text[64] = "";
+        ::GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION);
+        items.push_back(text);
+    }
+    return items;
+}
+
+// Right-clicks the middle of a row and picks the menu item at `index`.
+void ChooseFromRowMenu(HWND window, int row, int index)
+{
+    HWND list = List(window);
+    RECT rc = {LVIR_BOUNDS, 0, 0, 0};
+    ::SendMessageA(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rc));
+    RightClickAt(list, (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    HWND menu = WaitForWindow([]() {
+        HWND m = FindPopupMenu();
+        return m != NULL && ::IsWindowVisible(m) ? m : HWND(NULL);
+    });
+    ASSERT_TRUE(menu != NULL) << "no context menu";
+    EXPECT_EQ(MenuItems(menu), (std::vector<std::string>{"Remove", "Remove All", "Convert to Mp3", "Add Files"}));
+    for (int i = 0; i <= index; ++i)
+        PressKey(VK_DOWN);
+    PressKey(VK_RETURN);
+    ASSERT_TRUE(WaitUntil([]() { HWND m = FindPopupMenu(); return m == NULL || !::IsWindowVisible(m); }));
+}
+
+}  // namespace
+
+TEST(FileList, ContextMenuCommands)
+{
+    std::string folder = MakeFolder("menu");
+    for (const char* name : {"tone.swf", "tone-cws.swf"})
+        CopyMovie(name, folder + "\\" + name);
+    CopyMovie("tone.swf", folder + "\\tone-b.swf");
+    std::string out = MakeFolder("menu-out");
+    RecordShellCalls();
+
+    CConverterDlg dlg;
+    RunWindow(dlg, [&](HWND window) {
+        HWND list = List(window);
+        Click(window, IDC_ADD_FOLDER);
+        ChooseFolder(window, folder);
+        ASSERT_TRUE(WaitUntil([&]() { return ListRows(list).size() == 3; }));
+        std::vector<std::string> names = Column(window, 1);
+
+        // Below the last row there is no row, hence no menu.
+        RECT rc = {LVIR_BOUNDS, 0, 0, 0};
+        ::SendMessageA(list, LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&rc));
+        RightClickAt(list, 40, rc.bottom + 40);
+        ::Sleep(500);
+        EXPECT_TRUE(FindPopupMenu() == NULL || !::IsWindowVisible(FindPopupMenu())) << "a menu below the rows";
+
+        // Remove takes the selected row; the others keep their numbers.
+        ::SendMessageA(list, WM_KEYDOWN, VK_HOME, 0);
+        ChooseFromRowMenu(window, 0, 0);
+        ASSERT_TRUE(WaitUntil([&]() { return ListRows(list).size() == 2; }));
+        EXPECT_EQ(Column(window, 0), (std::vector<std::string>{"2", "3"}));
+        EXPECT_EQ(Column(window, 1), std::vector<std::string>(names.begin() + 1, names.end()));
+
+        // Add Files opens the open-file dialog.
+        ChooseFromRowMenu(window, 0, 3);
+        ChooseFiles(window, folder, {"tone.swf"});
+        ASSERT_TRUE(WaitUntil([&]() { return ListRows(list).size() == 3; }));
+        EXPECT_EQ(Column(window, 0), (std::vector<std::string>{"2", "3", "4"}));
+
+        // Convert to Mp3 converts the selected row (the second, after adding).
+        Click(window, IDC_CHOOSE_FOLDER);
+        ChooseFolder(window, out);
+        std::string converted = ListRows(list)[1][1];
+        ChooseFromRowMenu(window, 1, 2);
+        EXPECT_TRUE(WaitUntil([]() { return ShellCalls().size() == 1; }));
+        EXPECT_TRUE(FileExists(out + "\\" + converted.substr(0, converted.size() - 4) + ".mp3"));
+
+        ChooseFromRowMenu(window, 0, 1);
+        EXPECT_TRUE(WaitUntil([&]() { return ListRows(list).empty(); }));
+    });
+}

@@ -1,0 +1,223 @@
+// The main window itself: how it opens, its system menu and About box, the
+// output folder box and "...", Help, the maker's links, and closing.
+#include <gtest/gtest.h>
+
+#include "maker.h"
+#include "resource.h"
+#include "ui_test.h"
+
+using namespace uitest;
+
+namespace {
+
+std::string ProgramFolderSlashed()
+{
+    char path[MAX_PATH];
+    DWORD length = ::GetModuleFileNameA(NULL, path, MAX_PATH);
+    std::string folder(path, length);
+    folder.erase(folder.find_last_of('\\') + 1);
+    for (char& c : folder)
+        if (c == '\\')
+            c = '/';
+    return folder;
+}
+
+HWND FocusOf(HWND window)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    ::GetGUIThreadInfo(::GetWindowThreadProcessId(window, NULL), &info);
+    return info.hwndFocus;
+}
+
+void LeftClickControl(HWND window, int id)
+{
+    HWND control = ::GetDlgItem(window, id);
+    RECT rc;
+    ::GetClientRect(control, &rc);
+    POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    ::ClientToScreen(control, &pt);
+    ::SetCursorPos(pt.x, pt.y);
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(2, input, sizeof input[0]);
+}
+
+// The About box, opened by whatever `open` does, closes again.
+bool OpensTheAboutBox(HWND window, const std::function<void()>& open)
+{
+    open();
+    HWND about = WaitForOtherDialog(window, 5000);
+    if (about == NULL)
+        return false;
+    ::PostMessageA(about, WM_COMMAND, IDCANCEL, 0);
+    return WaitUntil([&]() { return !::IsWindow(about); });
+}
+
+}  // namespace
+
+TEST(Window, OpensWithEmptyProgressTheProgramFolderAndTheFocusOnAddFiles)
+{
+    CConverterDlg dlg;
+    RunWindow(dlg, [&](HWND window) {
+        EXPECT_EQ(WindowText(window), "Brindlepot 1.2 by " MAKER_DOMAIN);
+        EXPECT_EQ(WindowText(::GetDlgItem(window, IDC_PERCENT)), "0%");
+        EXPECT_EQ(::SendMessageA(::GetDlgItem(window, IDC_PROGRESS), PBM_GETPOS, 0, 0), 0);
+        PBRANGE range;
+        ::SendMessageA(::GetDlgItem(window, IDC_PROGRESS), PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
+        EXPECT_EQ(range.iLow, 0);
+        EXPECT_EQ(range.iHigh, 100);
+
+        HWND folderBox = ::GetDlgItem(window, IDC_OUTPUT_FOLDER);
+        EXPECT_EQ(WindowText(folderBox), ProgramFolderSlashed());
+        EXPECT_FALSE(::IsWindowEnabled(folderBox));
+        EXPECT_EQ(FocusOf(window), ::GetDlgItem(window, IDC_ADD_FILES));
+
+        HWND list = ::GetDlgItem(window, IDC_FILE_LIST);
+        EXPECT_TRUE(::SendMessageA(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_FULLROWSELECT);
+        std::vector<std::pair<std::string, int>> columns;
+        for (int i = 0; i < 9; ++i) {
+            char title[32] = "";
+            LVCOLUMNA column = {};
+            column.mask = LVCF_TEXT | LVCF_WIDTH;
+            column.pszText = title;
+            column.cchTextMax = sizeof title;
+            if (!::SendMessageA(list, LVM_GETCOLUMNA, i, reinterpret_cast<LPARAM>(&column)))
+                break;
+            columns.push_back({title, column.cx});
+        }
+        EXPECT_EQ(columns, (std::vector<std::pair<std::string, int>>{{"No", 30}, {"File", 100}, {"Ver", 30},
+                                                                      {"Dimension", 90}, {"Length", 50},
+                                                                      {"Rate", 40}, {"Frames", 50}, {"Path", 150}}));
+    });
+}
+
+TEST(Window, SystemMenuAndOtherProductsOpenTheAboutBox)
+{
+    CConverterDlg dlg;
+    RunWindow(dlg, [&](HWND window) {
+        HMENU menu = ::GetSystemMenu(window, FALSE);
+        int count = ::GetMenuItemCount(menu);
+        ASSERT_GE(count, 2);
+        EXPECT_EQ(::GetMenuState(menu, count - 2, MF_BYPOSITION) & MF_SEPARATOR, (UINT)MF_SEPARATOR);
+        char text[64] = "";
+        ::GetMenuStringA(menu, count - 1, text, sizeof text, MF_BYPOSITION);
+        EXPECT_STREQ(text, "&About brindlepot...");
+        EXPECT_EQ(::GetMenuItemID(menu, count - 1), (UINT)IDM_ABOUTBOX);
+
+        for (int command : {IDM_ABOUTBOX, IDM_ABOUTBOX + 15}) {
+            EXPECT_TRUE(OpensTheAboutBox(window, [&]() { ::PostMessageA(window, WM_SYSCOMMAND, command, 0); }))
+                << command;
+        }
+        ::PostMessageA(window, WM_SYSCOMMAND, IDM_ABOUTBOX + 16, 0);
+        EXPECT_TRUE(WaitForOtherDialog(window, 500) == NULL);
+        EXPECT_TRUE(OpensTheAboutBox(window, [&]() { Click(window, IDC_OTHER_PRODUCTS); }));
+    });
+}
+
+// "..." takes the chosen folder in the slash form; a drive root keeps its one
+// slash; Cancel changes nothing.
+TEST(Window, ChoosingTheOutputFolder)
+{
+    std::string folder = MakeFolder("chosen");
+    CConverterDlg dlg;
+    RunWindow(dlg, [&](HWND window) {
+        HWND box = ::GetDlgItem(window, IDC_OUTPUT_FOLDER);
+        std::string slashed = folder + "\\";
+        for (char& c : slashed)
+            if (c == '\\')
+                c = '/';
+        Click(window, IDC_CHOOSE_FOLDER);
+        ChooseFolder(window, folder);
+        EXPECT_TRUE(WaitUntil([&]() { return WindowText(box) == slashed; })) << WindowText(box);
+        EXPECT_EQ(std::string(dlg.m_strOutputFolder), slashed);
+
+        Click(window, IDC_CHOOSE_FOLDER);
+        CancelDialog(window);
+        EXPECT_EQ(WindowText(box), slashed);
+
+        Click(window, IDC_CHOOSE_FOLDER);
+        ChooseFolder(window, "Z:\\");
+        EXPECT_TRUE(WaitUntil([&]() { return WindowText(box) == "Z:/"; })) << WindowText(box);
+        EXPECT_EQ(std::string(dlg.m_strOutputFolder), "Z:/");
+        EXPECT_FALSE(::IsWindowEnabled(box));
+    });
+}
+
+// Help opens the help file in the program's folder; the shell's answer is
+// all there is to see, with or without the file.
+TEST(Window, HelpOpensTheHelpFileNextToTheProgram)
+{
+    std::string helpFile = ProgramFolderSlashed() + "\\" HELP_FILE_NAME;
+    std::string helpCopy = ProgramFolderSlashed() + HELP_FILE_NAME;
+    for (bool present : {true, false}) {
+        SCOPED_TRACE(present);
+        if (present)
+            CopyMovie(HELP_FILE_NAME, helpCopy);
+        else
+            ::DeleteFileA(helpCopy.c_str());
+        RecordShellCalls();
+        CConverterDlg dlg;
+        RunWindow(dlg, [&](HWND window) {
+            Click(window, IDC_HELP_BUTTON);
+            ASSERT_TRUE(WaitUntil([]() { return ShellCalls().size() == 1; }));
+            ShellCall call = ShellCalls()[0];
+            EXPECT_EQ(call.verb, "open");
+            EXPECT_EQ(call.file, helpFile);
+            EXPECT_EQ(call.parameters, "(null)");
+            EXPECT_EQ(call.showCmd, SW_SHOWMAXIMIZED);
+            // The system finds the file by this name exactly when it is there.
+            EXPECT_EQ(FileExists(call.file), present);
+            ::Sleep(200);
+            EXPECT_TRUE(WaitForOtherDialog(window, 0) == NULL) << "Help showed something";
+        });
+    }
+    ::DeleteFileA(helpCopy.c_str());
+}
+
+TEST(Window, HomePageDownloadSiteAndProductDescriptionOpenTheirPages)
+{
+    RecordShellCalls();
+    CConverterDlg dlg;
+    RunWindow(dlg, [&](HWND window) {
+        Click(window, IDC_HOME_PAGE);
+        ASSERT_TRUE(WaitUntil([]() { return ShellCalls().size() == 1; }));
+        for (int id : {IDC_DOWNLOAD_BANNER, IDC_DOWNLOAD_DESC, IDC_DOWNLOAD_LINK, IDC_PRODUCT2_DESC}) {
+            size_t before = ShellCalls().size();
+            LeftClickControl(window, id);
+            EXPECT_TRUE(WaitUntil([&]() { return ShellCalls().size() == before + 1; })) << id;
+        }
+    });
+    std::vector<ShellCall> calls = ShellCalls();
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_EQ(calls[0].verb, "(null)");
+    EXPECT_EQ(calls[0].file, MAKER_HOME_URL);
+    EXPECT_EQ(calls[0].showCmd, SW_SHOWMAXIMIZED);
+    for (int i = 1; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(calls[i].verb, "open");
+        EXPECT_EQ(calls[i].file, i < 4 ? DOWNLOAD_SITE_URL : PRODUCT2_URL);
+        EXPECT_EQ(calls[i].parameters, "");
+        EXPECT_EQ(calls[i].directory, "");
+        EXPECT_EQ(calls[i].showCmd, SW_SHOWMAXIMIZED);
+    }
+}
+
+TEST(Window, EscAndEnterOnTheListCloseTheWindow)
+{
+    for (WORD key : {VK_ESCAPE, VK_RETURN}) {
+        SCOPED_TRACE(key);
+        CConverterDlg dlg;
+        bool closedByKey = false;
+        RunWindow(dlg, [&](HWND window) {
+            ::SetForegroundWindow(window);
+            ::PostMessageA(window, WM_NEXTDLGCTL, (WPARAM)::GetDlgItem(window, IDC_FILE_LIST), TRUE);
+            ASSERT_TRUE(WaitUntil([&]() { return FocusOf(window) == ::GetDlgItem(window, IDC_FILE_LIST); }));
+            PressKey(key);
+            closedByKey = WaitUntil([&]() { return !::IsWindow(window); }, 5000);
+        });
+        EXPECT_TRUE(closedByKey);
+    }
+}

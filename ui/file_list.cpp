@@ -1,0 +1,202 @@
+// The file list: its columns, the two add commands, removing rows and the
+// context menu. The rows are the only record of the chosen movies.
+#include <string>
+#include <vector>
+
+#include "converter_dlg.h"
+#include "file_row.h"
+#include "folder_dialog.h"
+#include "resource.h"
+#include "swf.h"
+
+namespace {
+
+const int kMaxFilesPerCommand = 1000;
+const int kFileNameBufferSize = 10000;
+
+struct ColumnInfo {
+    const char* title;
+    int width;
+};
+
+const ColumnInfo kColumns[kColumnCount] = {
+    {"No", 30}, {"File", 100}, {"Ver", 30}, {"Dimension", 90},
+    {"Length", 50}, {"Rate", 40}, {"Frames", 50}, {"Path", 150},
+};
+
+// The messages of Add Folder, in code page 936.
+const char kGbkTooManyFiles[] =
+    "\xd1\xa1\xd4\xf1\xce\xc4\xbc\xfe\xca\xfd\xb2\xbb\xc4\xdc\xb4\xf3\xd3\xda"
+    "1000!";
+const char kGbkOpenFileFailed[] = "\xb4\xf2\xbf\xaa\xce\xc4\xbc\xfe\xb3\xf6\xb4\xed\xc1\xcb\xa3\xa1";
+
+std::wstring Widen(const char* text, UINT codePage)
+{
+    int count = ::MultiByteToWideChar(codePage, 0, text, -1, NULL, 0);
+    if (count <= 0)
+        return std::wstring();
+    std::wstring wide(count, L'\0');
+    ::MultiByteToWideChar(codePage, 0, text, -1, &wide[0], count);
+    wide.resize(count - 1);
+    return wide;
+}
+
+// The Chinese texts must read as Chinese whatever the system's code page, so
+// they go through the wide message box, shown either as the window's own box
+// (no icon, the program file's name as caption) or as the framework's box
+// (the application's name, an exclamation mark, owned by the main window).
+void ShowGbkMessage(CWnd* window, const char* gbkText, bool asFrameworkBox)
+{
+    std::wstring text = Widen(gbkText, 936);
+    if (asFrameworkBox) {
+        CWnd* mainWnd = AfxGetMainWnd();
+        ::MessageBoxW(mainWnd != NULL ? mainWnd->GetSafeHwnd() : NULL, text.c_str(),
+                      Widen(AfxGetAppName(), CP_ACP).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    } else {
+        ::MessageBoxW(window->GetSafeHwnd(), text.c_str(), Widen(AfxGetDefaultAppName(), CP_ACP).c_str(), MB_OK);
+    }
+}
+
+// One row's texts, formatted the way the console converter prints them.
+void BuildRowTexts(CStringList& texts, int rowNo, const char* name, const CSwf& swf, const char* path)
+{
+    std::vector<std::string> cells = FormatFileRow(rowNo, name, swf, path);
+    for (size_t i = 0; i < cells.size(); ++i)
+        texts.AddTail(CString(cells[i].c_str()));
+}
+
+}  // namespace
+
+void CConverterDlg::InitFileList()
+{
+    DWORD exStyle = m_listFiles.GetExtendedStyle();
+    m_listFiles.SetExtendedStyle(exStyle | LVS_EX_FULLROWSELECT);
+    for (int i = 0; i < kColumnCount; ++i)
+        m_listFiles.InsertColumn(i, kColumns[i].title, LVCFMT_LEFT, kColumns[i].width);
+}
+
+void CConverterDlg::InsertRow(CListCtrl& list, CStringList& texts, int index)
+{
+    POSITION pos = texts.GetHeadPosition();
+    if (pos == NULL)
+        return;
+    int item = list.InsertItem(index, texts.GetNext(pos));
+    for (int sub = 1; pos != NULL; ++sub)
+        list.SetItemText(item, sub, texts.GetNext(pos));
+}
+
+void CConverterDlg::OnAddFiles()
+{
+    CStringList texts;
+    std::vector<char> names(kFileNameBufferSize, '\0');
+    try {
+        CFileDialog dlg(TRUE, NULL, NULL, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT | OFN_OVERWRITEPROMPT,
+                        "Flash Files(*.swf)|*.swf|", AfxGetMainWnd());
+        dlg.m_ofn.lpstrFile = &names[0];
+        dlg.m_ofn.nMaxFile = kFileNameBufferSize;
+        // The structure's size before Windows 2000 extended it, for this
+        // platform (76 bytes is that size on 32-bit Windows only).
+        dlg.m_ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
+        if (dlg.DoModal() != IDOK)
+            return;
+
+        CSwf swf;
+        int count = 0;
+        POSITION pos = dlg.GetStartPosition();
+        while (pos != NULL) {
+            CString path = dlg.GetNextPathName(pos);
+            CString name = path.Mid(path.ReverseFind('\\') + 1);
+            swf.ReadSwf(path);
+            ++m_nRowNo;
+            BuildRowTexts(texts, m_nRowNo, name, swf, path);
+            InsertRow(m_listFiles, texts, m_nRowNo);
+            texts.RemoveAll();
+            if (++count >= kMaxFilesPerCommand) {
+                MessageBox("selected file can't more than 1000!");
+                return;
+            }
+        }
+    } catch (CException* e) {
+        AfxMessageBox("Open file failed");
+        e->Delete();
+    }
+    m_progress.SetPos(0);
+    m_staticPercent.SetWindowText("0%");
+    m_listFiles.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+void CConverterDlg::OnAddFolder()
+{
+    CFolderDialog dlg;
+    if (!dlg.Browse())
+        return;
+    CString folder = dlg.m_strPath;
+    // A drive root ("C:\") already ends in a backslash.
+    if (folder.GetLength() > 3)
+        folder += "\\";
+    AddFolderFiles(folder);
+}
+
+void CConverterDlg::AddFolderFiles(CString folder)
+{
+    m_listFiles.DeleteAllItems();
+    CStringList texts;
+    CFileFind finder;
+    int count = 0;
+    BOOL more = finder.FindFile(folder + "*.swf");
+    while (more) {
+        more = finder.FindNextFile();
+        // A folder named like a movie is no movie.
+        if (finder.IsDirectory())
+            continue;
+        try {
+            CString name = finder.GetFileName();
+            CString path = folder + name;
+            CSwf swf;
+            swf.ReadSwf(path);
+            ++m_nRowNo;
+            BuildRowTexts(texts, m_nRowNo, name, swf, path);
+            InsertRow(m_listFiles, texts, m_nRowNo);
+            texts.RemoveAll();
+        } catch (CException* e) {
+            texts.RemoveAll();
+            ShowGbkMessage(this, kGbkOpenFileFailed, true);
+            e->Delete();
+            continue;
+        }
+        if (++count >= kMaxFilesPerCommand) {
+            ShowGbkMessage(this, kGbkTooManyFiles, false);
+            break;
+        }
+    }
+    finder.Close();
+}
+
+void CConverterDlg::OnRemove()
+{
+    int item;
+    while ((item = m_listFiles.GetNextItem(-1, LVNI_SELECTED)) != -1)
+        m_listFiles.DeleteItem(item);
+}
+
+void CConverterDlg::OnRemoveAll()
+{
+    m_listFiles.DeleteAllItems();
+}
+
+void CConverterDlg::OnRclickList(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    NMITEMACTIVATE* pItem = reinterpret_cast<NMITEMACTIVATE*>(pNMHDR);
+    if (pItem->iItem == -1)
+        return;
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_LIST_MENU))
+        return;
+    CMenu* pPopup = menu.GetSubMenu(0);
+    if (pPopup != NULL) {
+        DWORD pos = ::GetMessagePos();
+        pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, (short)LOWORD(pos), (short)HIWORD(pos), this);
+    }
+    menu.DestroyMenu();
+}
