@@ -19,6 +19,17 @@ namespace uitest {
 std::string g_dataDir;
 std::string g_workDir;
 
+std::string WindowsPath(const char* path)
+{
+    std::string text = path;
+    if (!text.empty() && text[0] == '/')
+        text = "Z:" + text;
+    for (char& c : text)
+        if (c == '/')
+            c = '\\';
+    return text;
+}
+
 namespace {
 
 DWORD g_windowThread = 0;

@@ -15,6 +15,8 @@ namespace uitest {
 // test movies and a fresh folder this program may write into.
 extern std::string g_dataDir;
 extern std::string g_workDir;
+// "/work/x" -> "Z:\work\x": Wine shows the Unix root as drive Z.
+std::string WindowsPath(const char* path);
 
 // Runs dlg modally on this thread and `drive` on a second one, handing it the
 // window once it shows. Whatever the driver leaves open (boxes, the window

@@ -11,18 +11,6 @@
 
 namespace {
 
-// "/work/x" -> "Z:\work\x": Wine shows the Unix root as drive Z.
-std::string WindowsPath(const char* path)
-{
-    std::string text = path;
-    if (!text.empty() && text[0] == '/')
-        text = "Z:" + text;
-    for (char& c : text)
-        if (c == '/')
-            c = '\\';
-    return text;
-}
-
 // Each run starts from an empty work folder.
 void StartEmpty(const std::string& folder)
 {
@@ -47,8 +35,8 @@ public:
             m_nResult = 2;
             return FALSE;
         }
-        uitest::g_dataDir = WindowsPath(__argv[1]);
-        uitest::g_workDir = WindowsPath(__argv[2]);
+        uitest::g_dataDir = uitest::WindowsPath(__argv[1]);
+        uitest::g_workDir = uitest::WindowsPath(__argv[2]);
         StartEmpty(uitest::g_workDir);
         m_nResult = RUN_ALL_TESTS();
         return FALSE;

@@ -1,0 +1,115 @@
+// Times the window as a user meets it, under Wine: Add Folder over a folder
+// of movies (from OK in the folder browser to the full list), and Convert to
+// Mp3 of one movie (from the click to the worker's end), while checking that
+// the window keeps answering during the conversion.
+//   window_bench <movies folder> <movie to convert> <output folder>
+// Prints "name value" lines; the bench script compares them.
+#include <algorithm>
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+#include "resource.h"
+#include "ui_test.h"
+
+using namespace uitest;
+
+namespace {
+
+double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to)
+{
+    LARGE_INTEGER frequency;
+    ::QueryPerformanceFrequency(&frequency);
+    return double(to.QuadPart - from.QuadPart) / double(frequency.QuadPart);
+}
+
+LARGE_INTEGER Now()
+{
+    LARGE_INTEGER now;
+    ::QueryPerformanceCounter(&now);
+    return now;
+}
+
+void Measure(const std::string& folder, const std::string& movie, const std::string& out)
+{
+    RecordShellCalls();
+    CConverterDlg dlg;
+    RunWindow(dlg, [&](HWND window) {
+        HWND list = ::GetDlgItem(window, IDC_FILE_LIST);
+        Click(window, IDC_CHOOSE_FOLDER);
+        ChooseFolder(window, out);
+
+        // Add Folder: the list is full when the limit box shows (1000 files)
+        // or the row count stops at the number of movies.
+        WIN32_FIND_DATAA found;
+        int movies = 0;
+        HANDLE find = ::FindFirstFileA((folder + "\\*.swf").c_str(), &found);
+        if (find != INVALID_HANDLE_VALUE) {
+            do
+                ++movies;
+            while (::FindNextFileA(find, &found));
+            ::FindClose(find);
+        }
+        Click(window, IDC_ADD_FOLDER);
+        HWND browser = WaitForOtherDialog(window);
+        ::SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+        LARGE_INTEGER start = Now();
+        ::PostMessageA(::GetDlgItem(browser, IDOK), BM_CLICK, 0, 0);
+        int expected = std::min(movies, 1000);
+        HWND box = NULL;
+        WaitUntil(
+            [&]() {
+                box = FindTopWindow(ProgramName().c_str());
+                return box != NULL || (expected < 1000 && ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) == expected);
+            },
+            120000);
+        LARGE_INTEGER end = Now();
+        printf("add_folder_movies %d\n", expected);
+        printf("add_folder_rows %d\n", (int)::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+        printf("add_folder_seconds %.3f\n", Seconds(start, end));
+        if (box != NULL)
+            AnswerBox(ProgramName().c_str());
+
+        // Convert to Mp3 of one movie, with the window asked to answer every
+        // 50 ms meanwhile.
+        Click(window, IDC_REMOVE_ALL);
+        size_t slash = movie.find_last_of('\\');
+        Click(window, IDC_ADD_FILES);
+        ChooseFiles(window, movie.substr(0, slash), {movie.substr(slash + 1)});
+        WaitUntil([&]() { return ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) == 1; });
+        start = Now();
+        Click(window, IDC_CONVERT);
+        double slowest = 0;
+        while (ShellCalls().empty() && Seconds(start, Now()) < 600) {
+            LARGE_INTEGER asked = Now();
+            DWORD_PTR result;
+            ::SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+            slowest = std::max(slowest, Seconds(asked, Now()));
+            ::Sleep(50);
+        }
+        end = Now();
+        printf("convert_seconds %.3f\n", Seconds(start, end));
+        printf("convert_slowest_answer_ms %.1f\n", slowest * 1000);
+        printf("convert_percent %s\n", WindowText(::GetDlgItem(window, IDC_PERCENT)).c_str());
+        fflush(stdout);
+    });
+}
+
+class CBenchApp : public CWinApp {
+public:
+    BOOL InitInstance() override
+    {
+        free((void*)m_pszAppName);
+        m_pszAppName = _strdup("Brindlepot 1.2");
+        if (__argc < 4) {
+            fprintf(stderr, "usage: window_bench <movies folder> <movie> <output folder>\n");
+            return FALSE;
+        }
+        Measure(WindowsPath(__argv[1]), WindowsPath(__argv[2]), WindowsPath(__argv[3]));
+        return FALSE;
+    }
+};
+
+CBenchApp theApp;
+
+}  // namespace
