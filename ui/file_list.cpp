@@ -65,6 +65,31 @@ void BuildRowTexts(CStringList& texts, int rowNo, const char* name, const CSwf& 
         texts.AddTail(CString(cells[i].c_str()));
 }
 
+// Under some systems a list view repaints itself for every row and cell that
+// is added, which costs far more than reading the movies; while a command
+// adds its rows the list is painted once, when they are in or before a
+// message box shows.
+class CListFill {
+public:
+    explicit CListFill(CListCtrl& list) : m_list(list), m_bPainting(FALSE) { m_list.SendMessage(WM_SETREDRAW, FALSE, 0); }
+    ~CListFill() { Paint(); }
+    CListFill(const CListFill&) = delete;
+    CListFill& operator=(const CListFill&) = delete;
+
+    void Paint()
+    {
+        if (m_bPainting)
+            return;
+        m_bPainting = TRUE;
+        m_list.SendMessage(WM_SETREDRAW, TRUE, 0);
+        m_list.Invalidate();
+    }
+
+private:
+    CListCtrl& m_list;
+    BOOL m_bPainting;
+};
+
 }  // namespace
 
 void CConverterDlg::InitFileList()
@@ -102,6 +127,7 @@ void CConverterDlg::OnAddFiles()
 
         CSwf swf;
         int count = 0;
+        CListFill fill(m_listFiles);
         POSITION pos = dlg.GetStartPosition();
         while (pos != NULL) {
             CString path = dlg.GetNextPathName(pos);
@@ -112,6 +138,7 @@ void CConverterDlg::OnAddFiles()
             InsertRow(m_listFiles, texts, m_nRowNo);
             texts.RemoveAll();
             if (++count >= kMaxFilesPerCommand) {
+                fill.Paint();
                 MessageBox("selected file can't more than 1000!");
                 return;
             }
@@ -140,6 +167,7 @@ void CConverterDlg::OnAddFolder()
 void CConverterDlg::AddFolderFiles(CString folder)
 {
     m_listFiles.DeleteAllItems();
+    CListFill fill(m_listFiles);
     CStringList texts;
     CFileFind finder;
     int count = 0;
@@ -160,11 +188,13 @@ void CConverterDlg::AddFolderFiles(CString folder)
             texts.RemoveAll();
         } catch (CException* e) {
             texts.RemoveAll();
+            fill.Paint();
             ShowGbkMessage(this, kGbkOpenFileFailed, true);
             e->Delete();
             continue;
         }
         if (++count >= kMaxFilesPerCommand) {
+            fill.Paint();
             ShowGbkMessage(this, kGbkTooManyFiles, false);
             break;
         }

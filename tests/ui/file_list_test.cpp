@@ -164,14 +164,18 @@ TEST(FileList, AddFolderStopsAtAThousandFiles)
     for (int files : {1000, 1001}) {
         SCOPED_TRACE(files);
         std::string folder = MakeFolder("limit-" + std::to_string(files));
+        fprintf(stderr, "T %lu copy\n", GetTickCount());
         for (int i = 0; i < files; ++i)
             CopyMovie(i % 2 ? "still.swf" : "still-cws.swf", folder + "\\m" + std::to_string(i) + ".swf");
 
         CConverterDlg dlg;
         RunWindow(dlg, [&](HWND window) {
+            fprintf(stderr, "T %lu open\n", GetTickCount());
             Click(window, IDC_ADD_FOLDER);
             ChooseFolder(window, folder);
+            fprintf(stderr, "T %lu chosen\n", GetTickCount());
             EXPECT_EQ(AnswerBox(ProgramName().c_str(), 60000), limitText);
+            fprintf(stderr, "T %lu answered rows %d\n", GetTickCount(), (int)SendMessageA(List(window), LVM_GETITEMCOUNT, 0, 0));
             EXPECT_EQ(Column(window, 0), Numbers(1, 1000));
             // The next command may again add files.
             Click(window, IDC_ADD_FILES);
@@ -184,9 +188,22 @@ TEST(FileList, AddFolderStopsAtAThousandFiles)
 
 namespace {
 
+BOOL CALLBACK FindPopupMenuProc(HWND hwnd, LPARAM lParam)
+{
+    char className[16];
+    ::GetClassNameA(hwnd, className, sizeof className);
+    if (strcmp(className, "#32768") != 0 || !::IsWindowVisible(hwnd))
+        return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = hwnd;
+    return FALSE;
+}
+
+// The context menu while it shows, else NULL.
 HWND FindPopupMenu()
 {
-    return ::FindWindowA("#32768", NULL);
+    HWND menu = NULL;
+    ::EnumWindows(FindPopupMenuProc, reinterpret_cast<LPARAM>(&menu));
+    return menu;
 }
 
 std::vector<std::string> MenuItems(HWND menuWindow)
@@ -208,16 +225,13 @@ void ChooseFromRowMenu(HWND window, int row, int index)
     RECT rc = {LVIR_BOUNDS, 0, 0, 0};
     ::SendMessageA(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rc));
     RightClickAt(list, (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-    HWND menu = WaitForWindow([]() {
-        HWND m = FindPopupMenu();
-        return m != NULL && ::IsWindowVisible(m) ? m : HWND(NULL);
-    });
+    HWND menu = WaitForWindow(FindPopupMenu);
     ASSERT_TRUE(menu != NULL) << "no context menu";
     EXPECT_EQ(MenuItems(menu), (std::vector<std::string>{"Remove", "Remove All", "Convert to Mp3", "Add Files"}));
     for (int i = 0; i <= index; ++i)
         PressKey(VK_DOWN);
     PressKey(VK_RETURN);
-    ASSERT_TRUE(WaitUntil([]() { HWND m = FindPopupMenu(); return m == NULL || !::IsWindowVisible(m); }));
+    ASSERT_TRUE(WaitUntil([]() { return FindPopupMenu() == NULL; }));
 }
 
 }  // namespace
@@ -244,7 +258,7 @@ TEST(FileList, ContextMenuCommands)
         ::SendMessageA(list, LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&rc));
         RightClickAt(list, 40, rc.bottom + 40);
         ::Sleep(500);
-        EXPECT_TRUE(FindPopupMenu() == NULL || !::IsWindowVisible(FindPopupMenu())) << "a menu below the rows";
+        EXPECT_TRUE(FindPopupMenu() == NULL) << "a menu below the rows";
 
         // Remove takes the selected row; the others keep their numbers.
         ::SendMessageA(list, WM_KEYDOWN, VK_HOME, 0);

@@ -201,6 +201,11 @@ void SendMouse(DWORD flags)
 
 void RightClickAt(HWND window, int x, int y)
 {
+    // Two clicks in a row at one spot would make a double click.
+    static DWORD lastClick = ::GetTickCount() - 10000;
+    DWORD since = ::GetTickCount() - lastClick;
+    if (since <= ::GetDoubleClickTime())
+        ::Sleep(::GetDoubleClickTime() - since + 50);
     POINT pt = {x, y};
     ::ClientToScreen(window, &pt);
     ::SetCursorPos(pt.x, pt.y);
@@ -208,6 +213,7 @@ void RightClickAt(HWND window, int x, int y)
     SendMouse(MOUSEEVENTF_RIGHTDOWN);
     ::Sleep(50);
     SendMouse(MOUSEEVENTF_RIGHTUP);
+    lastClick = ::GetTickCount();
 }
 
 void PressKey(WORD vk)
@@ -309,11 +315,44 @@ void ChooseFiles(HWND owner, const std::string& folder, const std::vector<std::s
     ASSERT_TRUE(WaitUntil([&]() { return !::IsWindow(dialog); })) << "the open-file dialog stayed open";
 }
 
+namespace {
+
+std::string SelectedTreeItem(HWND browser)
+{
+    HWND tree = ::FindWindowExA(browser, NULL, WC_TREEVIEWA, NULL);
+    char text[MAX_PATH] = "";
+    TVITEMA item = {};
+    item.mask = TVIF_TEXT;
+    item.hItem = (HTREEITEM)::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
+    item.pszText = text;
+    item.cchTextMax = MAX_PATH;
+    if (item.hItem != NULL)
+        ::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+// How the browser's tree names the folder: its last name, or "X:" within
+// the name of a drive.
+bool TreeShows(const std::string& item, const std::string& folder)
+{
+    if (folder.size() == 3 && folder[1] == ':')
+        return item.find(folder.substr(0, 2)) != std::string::npos;
+    return _stricmp(item.c_str(), folder.substr(folder.find_last_of('\\') + 1).c_str()) == 0;
+}
+
+}  // namespace
+
 void ChooseFolder(HWND owner, const std::string& folder)
 {
     HWND dialog = WaitForOtherDialog(owner);
     ASSERT_TRUE(dialog != NULL) << "no folder browser";
-    ::SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+    // The browser fills its tree after it shows; ask until it has moved.
+    bool selected = WaitUntil([&]() {
+        ::SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+        return TreeShows(SelectedTreeItem(dialog), folder);
+    });
+    ASSERT_TRUE(selected) << "the folder browser did not go to " << folder << ", it shows "
+                          << SelectedTreeItem(dialog);
     ::PostMessageA(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
     ASSERT_TRUE(WaitUntil([&]() { return !::IsWindow(dialog); })) << "the folder browser stayed open";
 }

@@ -1,5 +1,5 @@
 // The window tests run inside an application object like the program's own:
-// the framework's entry point starts it, names it "Brindlepot 1.2" (the
+// the framework's entry point starts it (from main, see below), names it "Brindlepot 1.2" (the
 // caption of the framework's message boxes) and runs the tests where the
 // program would run its window.
 #include <gtest/gtest.h>
@@ -55,3 +55,11 @@ public:
 CTestApp theApp;
 
 }  // namespace
+
+// A console program, so that the test report reaches the terminal; the
+// framework's entry point then runs the application as in the program.
+int main()
+{
+    setvbuf(stdout, NULL, _IONBF, 0);
+    return WinMain(::GetModuleHandleA(NULL), NULL, ::GetCommandLineA(), SW_SHOWNORMAL);
+}

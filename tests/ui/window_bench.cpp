@@ -113,3 +113,8 @@ public:
 CBenchApp theApp;
 
 }  // namespace
+
+int main()
+{
+    return WinMain(::GetModuleHandleA(NULL), NULL, ::GetCommandLineA(), SW_SHOWNORMAL);
+}
