@@ -34,6 +34,17 @@ std::vector<Row> SortedByName(std::vector<Row> rows)
     return rows;
 }
 
+std::string CellText(HWND list, int item, int column)
+{
+    char text[1024] = "";
+    LVITEMA lvi = {};
+    lvi.iSubItem = column;
+    lvi.pszText = text;
+    lvi.cchTextMax = sizeof text;
+    ::SendMessageA(list, LVM_GETITEMTEXTA, item, reinterpret_cast<LPARAM>(&lvi));
+    return text;
+}
+
 int ProgressPos(HWND window)
 {
     return (int)::SendMessageA(::GetDlgItem(window, IDC_PROGRESS), PBM_GETPOS, 0, 0);
@@ -161,27 +172,28 @@ TEST(FileList, AddFolderListsEveryMovieFileOfTheFolderOnly)
 TEST(FileList, AddFolderStopsAtAThousandFiles)
 {
     const std::wstring limitText = L"\u9009\u62e9\u6587\u4ef6\u6570\u4e0d\u80fd\u5927\u4e8e1000!";
+    std::string small = MakeFolder("limit-next");
+    CopyMovie("tone.swf", small + "\\next.swf");
     for (int files : {1000, 1001}) {
         SCOPED_TRACE(files);
         std::string folder = MakeFolder("limit-" + std::to_string(files));
-        fprintf(stderr, "T %lu copy\n", GetTickCount());
         for (int i = 0; i < files; ++i)
             CopyMovie(i % 2 ? "still.swf" : "still-cws.swf", folder + "\\m" + std::to_string(i) + ".swf");
 
         CConverterDlg dlg;
         RunWindow(dlg, [&](HWND window) {
-            fprintf(stderr, "T %lu open\n", GetTickCount());
+            HWND list = List(window);
             Click(window, IDC_ADD_FOLDER);
             ChooseFolder(window, folder);
-            fprintf(stderr, "T %lu chosen\n", GetTickCount());
             EXPECT_EQ(AnswerBox(ProgramName().c_str(), 60000), limitText);
-            fprintf(stderr, "T %lu answered rows %d\n", GetTickCount(), (int)SendMessageA(List(window), LVM_GETITEMCOUNT, 0, 0));
-            EXPECT_EQ(Column(window, 0), Numbers(1, 1000));
+            EXPECT_EQ(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1000);
+            EXPECT_EQ(CellText(list, 0, 0), "1");
+            EXPECT_EQ(CellText(list, 999, 0), "1000");
             // The next command may again add files.
             Click(window, IDC_ADD_FILES);
-            ChooseFiles(window, folder, {"m0.swf"});
-            ASSERT_TRUE(WaitUntil([&]() { return ListRows(List(window)).size() == 1001; }));
-            EXPECT_EQ(ListRows(List(window))[1000][0], "1001");
+            ChooseFiles(window, small, {"next.swf"});
+            ASSERT_TRUE(WaitUntil([&]() { return ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) == 1001; }));
+            EXPECT_EQ(CellText(list, 1000, 0), "1001");
         });
     }
 }

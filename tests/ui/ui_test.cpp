@@ -10,9 +10,9 @@
 #include <thread>
 
 #include <dlgs.h>
-#include <zlib.h>
 
 #include "shell_open.h"
+#include "test_driver.h"
 
 namespace uitest {
 
@@ -73,14 +73,7 @@ BOOL CALLBACK CloseStrayProc(HWND hwnd, LPARAM lParam)
 
 bool WaitUntil(const std::function<bool()>& probe, DWORD timeoutMs)
 {
-    DWORD start = ::GetTickCount();
-    for (;;) {
-        if (probe())
-            return true;
-        if (::GetTickCount() - start > timeoutMs)
-            return false;
-        ::Sleep(20);
-    }
+    return driver::WaitUntil(probe, (int)timeoutMs);
 }
 
 HWND WaitForWindow(const std::function<HWND()>& probe, DWORD timeoutMs)
@@ -126,22 +119,17 @@ std::wstring WindowTextW(HWND window)
 
 std::string WindowText(HWND window)
 {
-    char text[4096];
-    text[0] = '\0';
-    ::GetWindowTextA(window, text, sizeof text);
-    return text;
+    return driver::WindowText(window);
 }
 
 HWND FindTopWindow(const char* caption)
 {
-    TopWindowSearch search = {caption, NULL, false, NULL};
-    ::EnumWindows(FindTopWindowProc, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return driver::FindOwnWindow(caption);
 }
 
 HWND WaitForTopWindow(const char* caption, DWORD timeoutMs)
 {
-    return WaitForWindow([&]() { return FindTopWindow(caption); }, timeoutMs);
+    return driver::WaitForWindow(caption, NULL, (int)timeoutMs);
 }
 
 HWND WaitForOtherDialog(HWND except, DWORD timeoutMs)
@@ -184,7 +172,7 @@ std::string ProgramName()
 
 void Click(HWND dialog, int id)
 {
-    ::PostMessageA(::GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+    driver::ClickDlgButton(dialog, id);
 }
 
 namespace {
@@ -228,23 +216,7 @@ void PressKey(WORD vk)
 
 std::vector<std::vector<std::string>> ListRows(HWND list)
 {
-    std::vector<std::vector<std::string>> rows;
-    int count = (int)::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
-    for (int item = 0; item < count; ++item) {
-        std::vector<std::string> row;
-        for (int sub = 0; sub < 8; ++sub) {
-            char text[1024];
-            LVITEMA lvi = {};
-            lvi.iSubItem = sub;
-            lvi.pszText = text;
-            lvi.cchTextMax = sizeof text;
-            text[0] = '\0';
-            ::SendMessageA(list, LVM_GETITEMTEXTA, item, reinterpret_cast<LPARAM>(&lvi));
-            row.push_back(text);
-        }
-        rows.push_back(row);
-    }
-    return rows;
+    return driver::ListViewRows(list);
 }
 
 int SelectedRow(HWND list)
@@ -473,93 +445,11 @@ bool WaitForHeldWorker(DWORD timeoutMs)
 
 }  // namespace uitest
 
-// --- screenshots ------------------------------------------------------------
-
 namespace uitest {
-
-namespace {
-
-void PutBigEndian(std::string& out, unsigned long value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out += (char)((value >> shift) & 0xFF);
-}
-
-void PutChunk(std::string& png, const char* type, const std::string& data)
-{
-    PutBigEndian(png, (unsigned long)data.size());
-    std::string body = std::string(type, 4) + data;
-    png += body;
-    PutBigEndian(png, crc32(0, reinterpret_cast<const Bytef*>(body.data()), (uInt)body.size()));
-}
-
-}  // namespace
 
 void SaveScreenshot(HWND window, const char* name)
 {
-    char folder[MAX_PATH];
-    DWORD length = ::GetEnvironmentVariableA("BRINDLEPOT_SCREENSHOTS", folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return;
-    RECT rc;
-    ::GetWindowRect(window, &rc);
-    int width = rc.right - rc.left, height = rc.bottom - rc.top;
-    if (width <= 0 || height <= 0)
-        return;
-
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = NULL;
-    HDC screen = ::GetDC(NULL);
-    HDC memory = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::BitBlt(memory, 0, 0, width, height, screen, rc.left, rc.top, SRCCOPY);
-    ::GdiFlush();
-
-    std::string raw;
-    const unsigned char* pixels = static_cast<const unsigned char*>(bits);
-    for (int y = 0; y < height; ++y) {
-        raw += '\0';
-        for (int x = 0; x < width; ++x) {
-            const unsigned char* p = pixels + (y * width + x) * 4;
-            raw += (char)p[2];
-            raw += (char)p[1];
-            raw += (char)p[0];
-        }
-    }
-    ::SelectObject(memory, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
-    ::ReleaseDC(NULL, screen);
-
-    uLongf packedSize = compressBound((uLong)raw.size());
-    std::string packed(packedSize, '\0');
-    compress2(reinterpret_cast<Bytef*>(&packed[0]), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
-              (uLong)raw.size(), 6);
-    packed.resize(packedSize);
-
-    std::string header;
-    PutBigEndian(header, width);
-    PutBigEndian(header, height);
-    header += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB, no interlace
-    std::string png = "\x89PNG\r\n\x1a\n";
-    PutChunk(png, "IHDR", header);
-    PutChunk(png, "IDAT", packed);
-    PutChunk(png, "IEND", "");
-
-    ::CreateDirectoryA(folder, NULL);
-    std::string path = std::string(folder) + "\\" + name + ".png";
-    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    if (file != INVALID_HANDLE_VALUE) {
-        DWORD written;
-        ::WriteFile(file, png.data(), (DWORD)png.size(), &written, NULL);
-        ::CloseHandle(file);
-    }
+    driver::SaveScreenshot(window, name);
 }
 
 }  // namespace uitest

@@ -69,8 +69,7 @@ bool FileExists(const std::string& path);
 long long FileSize(const std::string& path);
 std::string ReadFileBytes(const std::string& path);
 
-// Saves a PNG picture of a window (with what lies over it) under
-// BRINDLEPOT_SCREENSHOTS, when that folder is set.
+// Saves a PNG picture of the window in the screenshots folder of the build.
 void SaveScreenshot(HWND window, const char* name);
 
 // The window's calls into the shell, recorded instead of made. Calls from

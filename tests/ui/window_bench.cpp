@@ -53,8 +53,12 @@ void Measure(const std::string& folder, const std::string& movie, const std::str
         Click(window, IDC_ADD_FOLDER);
         HWND browser = WaitForOtherDialog(window);
         ::SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
-        LARGE_INTEGER start = Now();
+        LARGE_INTEGER clicked = Now();
         ::PostMessageA(::GetDlgItem(browser, IDOK), BM_CLICK, 0, 0);
+        // The folder browser takes its time to go away; the window's own
+        // work starts when it is gone.
+        WaitUntil([&]() { return !::IsWindow(browser); }, 60000);
+        LARGE_INTEGER start = Now();
         int expected = std::min(movies, 1000);
         HWND box = NULL;
         WaitUntil(
@@ -67,6 +71,7 @@ void Measure(const std::string& folder, const std::string& movie, const std::str
         printf("add_folder_movies %d\n", expected);
         printf("add_folder_rows %d\n", (int)::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
         printf("add_folder_seconds %.3f\n", Seconds(start, end));
+        printf("add_folder_from_ok_seconds %.3f\n", Seconds(clicked, end));
         if (box != NULL)
             AnswerBox(ProgramName().c_str());
 
