@@ -7,14 +7,15 @@
 # Uses build/mingw (built when missing) and its Wine prefix; starts a virtual
 # X display when none is reachable.
 set -euo pipefail
+export LC_ALL=C
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
 megabytes=${1:-100}
 repeats=${2:-3}
 bench=build/mingw/tests/ui/window_bench.exe
-console=build/mingw/tools/swf2mp3/swf2mp3.exe
-[ -f "$bench" ] && [ -f "$console" ] || ./scripts/build mingw
+converter=build/mingw/tools/swf2mp3/swf2mp3.exe
+[ -f "$bench" ] && [ -f "$converter" ] || ./scripts/build mingw
 
 export WINEPREFIX="$top/build/mingw/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 loader=/usr/lib/wine/wine64
@@ -62,13 +63,13 @@ for i in $(seq "$repeats"); do
   rm -rf "$work/out-window"; mkdir -p "$work/out-window"
   "$loader" "$bench" "$work/small" "$work/big.swf" "$work/out-window" </dev/null >>"$work/window.txt" 2>"$work/bench.log"
 done
-pick() { grep "^$1 " "$work/window.txt" | awk '{ print $2 }' | median; }
+pick() { tr -d "\r" <"$work/window.txt" | grep "^$1 " | awk '{ print $2 }' | median; }
 
-console=() ; startup=()
+console=(); startup=()
 for i in $(seq "$repeats"); do
   rm -rf "$work/out-console"; mkdir -p "$work/out-console"
-  console+=("$(seconds "$console" -o "$work/out-console" "$work/big.swf")")
-  startup+=("$(seconds "$console" -o "$work/out-console" "$work/tiny.swf")")
+  console+=("$(seconds "$converter" -o "$work/out-console" "$work/big.swf")")
+  startup+=("$(seconds "$converter" -o "$work/out-console" "$work/tiny.swf")")
 done
 console_s=$(printf '%s\n' "${console[@]}" | median)
 startup_s=$(printf '%s\n' "${startup[@]}" | median)

@@ -148,8 +148,11 @@ LRESULT CConverterDlg::OnSwfProgress(WPARAM, LPARAM lParam)
     text.Format("%d", percent);
     text += "%";
     m_staticPercent.SetWindowText(text);
-    // Convert All runs no message loop: paint now, not when the run ends.
-    ::UpdateWindow(m_progress.m_hWnd);
-    ::UpdateWindow(m_staticPercent.m_hWnd);
+    // Convert All runs no message loop: paint now, not when the run ends. A
+    // worker's progress comes in while the loop runs, and the loop paints.
+    if (!::InSendMessage()) {
+        ::UpdateWindow(m_progress.m_hWnd);
+        ::UpdateWindow(m_staticPercent.m_hWnd);
+    }
     return 0;
 }
