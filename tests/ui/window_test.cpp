@@ -37,7 +37,16 @@ void LeftClickControl(HWND window, int id)
     ::GetClientRect(control, &rc);
     POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
     ::ClientToScreen(control, &pt);
+    // The pointer must stand on the control before the button goes down: a
+    // press that arrives at the previous control's place would make a double
+    // click there instead of a click here. Waiting out the double-click time
+    // keeps two clicks in a row from pairing up as well.
     ::SetCursorPos(pt.x, pt.y);
+    WaitUntil([&]() {
+        POINT at;
+        return ::GetCursorPos(&at) && at.x == pt.x && at.y == pt.y;
+    }, 2000);
+    ::Sleep(::GetDoubleClickTime() + 50);
     INPUT input[2] = {};
     input[0].type = input[1].type = INPUT_MOUSE;
     input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
