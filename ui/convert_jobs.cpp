@@ -2,14 +2,14 @@
 // window's own thread, the output names, the progress display and opening
 // the output folder at the end.
 #include "converter_dlg.h"
+#include "file_row.h"
+#include "output_name.h"
 #include "shell_open.h"
 #include "swf.h"
 
 namespace {
 
 const int kCellBufferSize = 1024;
-const int kColumnFile = 1;
-const int kColumnPath = 7;
 
 // What one worker needs: its own copies of the strings, and the window for
 // progress and for lowering the busy flag at the end.
@@ -42,15 +42,11 @@ void ExploreFolder(const char* folder)
 // less its last four characters + ".mp3", creating a missing folder first.
 void CConverterDlg::PrepareOutputFile(int item)
 {
-    m_strSourcePath = ReadCell(m_listFiles, item, kColumnPath);
-    m_strFileName = ReadCell(m_listFiles, item, kColumnFile);
-    m_strOutputFile = m_strOutputFolder;
+    m_strSourcePath = ReadCell(m_listFiles, item, kColPath);
+    m_strFileName = ReadCell(m_listFiles, item, kColFile);
     if (!::PathFileExistsA(m_strOutputFolder))
         ::CreateDirectoryA(m_strOutputFolder, NULL);
-    int stemLength = m_strFileName.GetLength() - 4;
-    if (stemLength > 0)
-        m_strOutputFile += m_strFileName.Left(stemLength);
-    m_strOutputFile += ".mp3";
+    m_strOutputFile = OutputFileName(static_cast<const char*>(m_strOutputFolder), static_cast<const char*>(m_strFileName)).c_str();
 }
 
 void CConverterDlg::OnConvertToMp3()

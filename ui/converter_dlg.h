@@ -72,6 +72,7 @@ private:
     virtual void OnCancel();
     void WaitForWorker();
     void PrepareOutputFile(int item);
+    static BOOL ChooseFolder(CString& folder);
 
     HANDLE m_hWorkerIdle;
 };

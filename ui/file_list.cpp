@@ -5,7 +5,6 @@
 
 #include "converter_dlg.h"
 #include "file_row.h"
-#include "folder_dialog.h"
 #include "resource.h"
 #include "swf.h"
 
@@ -154,14 +153,9 @@ void CConverterDlg::OnAddFiles()
 
 void CConverterDlg::OnAddFolder()
 {
-    CFolderDialog dlg;
-    if (!dlg.Browse())
-        return;
-    CString folder = dlg.m_strPath;
-    // A drive root ("C:\") already ends in a backslash.
-    if (folder.GetLength() > 3)
-        folder += "\\";
-    AddFolderFiles(folder);
+    CString folder;
+    if (ChooseFolder(folder))
+        AddFolderFiles(folder);
 }
 
 void CConverterDlg::AddFolderFiles(CString folder)

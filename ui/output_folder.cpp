@@ -18,15 +18,24 @@ CString CConverterDlg::GetAppFolder()
     return m_strAppFolder;
 }
 
-void CConverterDlg::OnChooseOutputFolder()
+// A folder chosen in the folder picker, with its trailing backslash: a
+// drive root ("D:\") already has one. FALSE when the user chose none.
+BOOL CConverterDlg::ChooseFolder(CString& folder)
 {
     CFolderDialog dlg;
     if (!dlg.Browse())
-        return;
-    CString folder = dlg.m_strPath;
-    // A drive root ("D:\") already ends in a backslash.
+        return FALSE;
+    folder = dlg.m_strPath;
     if (folder.GetLength() > 3)
         folder += "\\";
+    return TRUE;
+}
+
+void CConverterDlg::OnChooseOutputFolder()
+{
+    CString folder;
+    if (!ChooseFolder(folder))
+        return;
     folder.Replace('\\', '/');
     m_editOutputFolder.SetWindowText(folder);
     m_strOutputFolder = folder;

@@ -9,6 +9,7 @@
 
 #include "cli_platform.h"
 #include "file_row.h"
+#include "output_name.h"
 #include "progress_bar.h"
 #include "swf.h"
 
@@ -64,13 +65,6 @@ char SeparatorFor(const std::string& folder)
 std::string JoinPath(const std::string& folder, const std::string& name)
 {
     return EndsWithSeparator(folder) ? folder + name : folder + SeparatorFor(folder) + name;
-}
-
-// The window's rule: output folder text, the name less its last four
-// characters (whatever they are), ".mp3".
-std::string OutputPathFor(const std::string& folderText, const std::string& name)
-{
-    return folderText + (name.size() > 4 ? name.substr(0, name.size() - 4) : std::string()) + ".mp3";
 }
 
 // The engine's companion for event sound: the output path's ".mp3" becomes
@@ -244,7 +238,7 @@ int main(int argc, char** argv)
                 status = kExitSomeWithoutSound;
             }
         } else {
-            std::string outputPath = OutputPathFor(folderText, source.name);
+            std::string outputPath = OutputFileName(folderText, source.name);
             std::string eventPath = EventPathFor(outputPath);
             FileStamp outputBefore = GetFileStamp(outputPath);
             FileStamp eventBefore = GetFileStamp(eventPath);

@@ -1,0 +1,10 @@
+// The name of a movie's MP3 file, as the window and the console converter
+// both give it.
+#pragma once
+
+#include <string>
+
+// The output folder text (which ends with its own separator), the movie's
+// file name less its last four characters (whatever they are; a name of
+// four or fewer gives nothing), then ".mp3".
+std::string OutputFileName(const std::string& folderText, const std::string& fileName);
