@@ -1,0 +1,36 @@
+# The libraries behind the engine's seams: liblzma (LZMA movies), libavcodec
+# (sound decoders) and LAME (MP3 encoder), as imported targets:
+#   brindlepot::lzma  brindlepot::avcodec  brindlepot::mp3lame
+# Natively they come from Debian's -dev packages through pkg-config. The
+# Windows build links static libraries cross-built once from Debian's source
+# packages (scripts/build-mingw-deps) under BRINDLEPOT_MINGW_DEPS.
+if(WIN32)
+  set(BRINDLEPOT_MINGW_DEPS "$ENV{HOME}/.cache/brindlepot/mingw-deps" CACHE PATH
+      "Prefix of the static x86_64-w64-mingw32 builds of liblzma, libavcodec and LAME")
+  function(brindlepot_static_dep name)
+    set(libs ${ARGN})
+    list(TRANSFORM libs PREPEND "${BRINDLEPOT_MINGW_DEPS}/lib/lib")
+    list(TRANSFORM libs APPEND ".a")
+    foreach(lib IN LISTS libs)
+      if(NOT EXISTS "${lib}")
+        message(FATAL_ERROR "${lib} is missing: run scripts/build-mingw-deps (scripts/install-deps does)")
+      endif()
+    endforeach()
+    add_library(brindlepot::${name} INTERFACE IMPORTED GLOBAL)
+    target_include_directories(brindlepot::${name} INTERFACE "${BRINDLEPOT_MINGW_DEPS}/include")
+    target_link_libraries(brindlepot::${name} INTERFACE ${libs})
+  endfunction()
+  brindlepot_static_dep(lzma lzma)
+  brindlepot_static_dep(avcodec avcodec avutil)
+  brindlepot_static_dep(mp3lame mp3lame)
+  target_compile_definitions(brindlepot::lzma INTERFACE LZMA_API_STATIC)
+  target_link_libraries(brindlepot::avcodec INTERFACE bcrypt)
+else()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(BRINDLEPOT_LZMA REQUIRED IMPORTED_TARGET liblzma)
+  pkg_check_modules(BRINDLEPOT_AVCODEC REQUIRED IMPORTED_TARGET libavcodec libavutil)
+  pkg_check_modules(BRINDLEPOT_MP3LAME REQUIRED IMPORTED_TARGET lame)
+  add_library(brindlepot::lzma ALIAS PkgConfig::BRINDLEPOT_LZMA)
+  add_library(brindlepot::avcodec ALIAS PkgConfig::BRINDLEPOT_AVCODEC)
+  add_library(brindlepot::mp3lame ALIAS PkgConfig::BRINDLEPOT_MP3LAME)
+endif()
