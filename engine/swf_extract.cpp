@@ -3,20 +3,19 @@
 // to its "_event.mp3" companion.
 #include "swf.h"
 
-#include "file_cursor.h"
 #include "file_sink.h"
 #include "progress.h"
+#include "tag_walk.h"
 
 #include <cstring>
 
 namespace {
 
-enum TagCode : DWORD { kTagShowFrame = 1, kTagDefineSound = 14, kTagSoundStreamBlock = 19 };
 // Bytes before the MP3 frames: SampleCount and SeekSamples of a stream
 // block; SoundId, format, SoundSampleCount and SeekSamples of a sound.
 constexpr DWORD kStreamBlockLead = 4;
 constexpr DWORD kDefineSoundLead = 9;
-constexpr DWORD kLongLength = 0x3F;
+constexpr DWORD kDefineSoundHeader = 7;
 const char kEventSuffix[] = "_event.mp3";
 
 // The output path with its extension replaced by "_event.mp3". FALSE when
@@ -34,26 +33,82 @@ bool MakeEventPath(const char* outputPath, char (&eventPath)[MAX_PATH])
     return true;
 }
 
-// Copies a tag body less its leading bytes; a body cut short by the end of
-// the file gives what is there.
-void CopyBody(CFileCursor& cursor, DWORD length, DWORD lead, CFileSink& sink)
+// Copies what is left of a tag body after its leading bytes; a body cut
+// short by the end of the file gives what is there.
+void CopyBody(CTagBody& body, DWORD lead, CFileSink& sink)
 {
-    if (length <= lead) {
-        cursor.Skip(length);
-        return;
-    }
-    cursor.Skip(lead);
-    DWORD remaining = length - lead;
-    while (remaining > 0) {
-        const BYTE* data;
-        const DWORD n = cursor.Peek(&data, remaining);
-        if (n == 0)
-            break;
+    body.Skip(lead);
+    const BYTE* data;
+    while (DWORD n = body.Peek(&data, body.Left())) {
         sink.Write(data, n);
-        cursor.Advance(n);
-        remaining -= n;
+        body.Advance(n);
     }
 }
+
+// The extractor's side of the walk: stream blocks to the output file, sounds
+// to the event file, frames to the progress window.
+class CSoundFiles final : public ITagVisitor {
+public:
+    CSoundFiles(const char* outputPath, HWND window, WORD frameCount)
+        : m_szOutputPath(outputPath), m_progress(window, frameCount)
+    {
+    }
+
+    bool OnShowFrame() override
+    {
+        m_progress.Frame();
+        return true;
+    }
+
+    bool OnStreamBlock(DWORD sprite, CTagBody& body) override
+    {
+        if (sprite != kTopLevel)
+            return true;
+        if (!m_streamFile.IsOpen() && !m_streamFile.Open(m_szOutputPath))
+            return m_bFailed = true, false;
+        m_bStreamWritten = true;
+        CopyBody(body, kStreamBlockLead, m_streamFile);
+        return true;
+    }
+
+    bool OnDefineSound(const SDefineSound&, CTagBody& data) override
+    {
+        if (!m_eventFile.IsOpen() && !(MakeEventPath(m_szOutputPath, m_szEventPath) && m_eventFile.Open(m_szEventPath)))
+            return m_bFailed = true, false;
+        m_bEventWritten = true;
+        // The walk has read SoundId, the format byte and SoundSampleCount;
+        // SeekSamples remains before the MP3 frames.
+        CopyBody(data, kDefineSoundLead - kDefineSoundHeader, m_eventFile);
+        return true;
+    }
+
+    // Closes both files, moving an event file without a stream file to the
+    // output path. 1 when any sound tag was met, else 0.
+    int Finish()
+    {
+        if (m_bFailed)
+            return 0;
+        if (m_bEventWritten && !m_bStreamWritten) {
+            m_eventFile.Close();
+            // Never replaces a file at the output path; the sound then stays
+            // in the "_event.mp3" file.
+            MoveFileA(m_szEventPath, m_szOutputPath);
+        }
+        m_streamFile.Close();
+        m_eventFile.Close();
+        return m_bStreamWritten || m_bEventWritten ? 1 : 0;
+    }
+
+private:
+    const char* m_szOutputPath;
+    char m_szEventPath[MAX_PATH] = "";
+    CFileSink m_streamFile;
+    CFileSink m_eventFile;
+    CProgress m_progress;
+    bool m_bStreamWritten = false;
+    bool m_bEventWritten = false;
+    bool m_bFailed = false;
+};
 
 }  // namespace
 
@@ -61,58 +116,7 @@ int CSwf::ParseSoundData2Mp3(const char* outputPath)
 {
     if (outputPath == nullptr || m_file.m_hFile == INVALID_HANDLE_VALUE || m_nTagOffset <= 0)
         return 0;
-    CFileCursor cursor(m_file);
-    if (!cursor.Start(static_cast<DWORD>(m_nTagOffset)))
-        return 0;
-
-    CFileSink streamFile;
-    CFileSink eventFile;
-    char eventPath[MAX_PATH] = "";
-    bool streamWritten = false;
-    bool eventWritten = false;
-    CProgress progress(m_hMsgWnd, m_nFrameCount);
-
-    // The walk ends only where no whole tag header is left.
-    BYTE header[6];
-    while (cursor.Read(header, 2) == 2) {
-        const DWORD codeAndLength = header[0] | (header[1] << 8);
-        const DWORD code = codeAndLength >> 6;
-        DWORD length = codeAndLength & kLongLength;
-        if (length == kLongLength) {
-            if (cursor.Read(header + 2, 4) < 4)
-                break;
-            length = header[2] | (header[3] << 8) | (header[4] << 16) | (static_cast<DWORD>(header[5]) << 24);
-        }
-        switch (code) {
-        case kTagSoundStreamBlock:
-            if (!streamFile.IsOpen() && !streamFile.Open(outputPath))
-                return 0;
-            streamWritten = true;
-            CopyBody(cursor, length, kStreamBlockLead, streamFile);
-            break;
-        case kTagDefineSound:
-            if (!eventFile.IsOpen() && !(MakeEventPath(outputPath, eventPath) && eventFile.Open(eventPath)))
-                return 0;
-            eventWritten = true;
-            CopyBody(cursor, length, kDefineSoundLead, eventFile);
-            break;
-        case kTagShowFrame:
-            progress.Frame();
-            cursor.Skip(length);
-            break;
-        default:
-            cursor.Skip(length);
-            break;
-        }
-    }
-
-    if (eventWritten && !streamWritten) {
-        eventFile.Close();
-        // Never replaces a file at the output path; the sound then stays in
-        // the "_event.mp3" file.
-        MoveFileA(eventPath, outputPath);
-    }
-    streamFile.Close();
-    eventFile.Close();
-    return streamWritten || eventWritten ? 1 : 0;
+    CSoundFiles files(outputPath, m_hMsgWnd, m_nFrameCount);
+    WalkTags(m_file, static_cast<DWORD>(m_nTagOffset), files);
+    return files.Finish();
 }

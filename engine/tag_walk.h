@@ -1,0 +1,118 @@
+// The tag walk: visits the tags of an open plain movie, and on request the
+// tags inside each DefineSprite, handing a visitor the sound tags parsed, the
+// sound bodies as streams, the frames and the exported names.
+#pragma once
+
+#include "file_cursor.h"
+#include "raw_file.h"
+
+// SoundFormat values of the format byte.
+enum SoundFormatCode : BYTE {
+    kSoundPcmNative = 0,
+    kSoundAdpcm = 1,
+    kSoundMp3 = 2,
+    kSoundPcmLittle = 3,
+    kSoundNelly16k = 4,
+    kSoundNelly8k = 5,
+    kSoundNelly = 6,
+    kSoundAlaw = 7,
+    kSoundMulaw = 8,
+    kSoundSpeex = 11,
+};
+
+// What the format byte of a DefineSound, or the stream byte of a
+// SoundStreamHead, says about the sound: SoundFormat (4 bits), SoundRate
+// (2 bits: 5512, 11025, 22050 or 44100 Hz), SoundSize (8 or 16 bits) and
+// SoundType (mono or stereo).
+struct SSoundFormat {
+    BYTE nFormat;
+    DWORD nRate;
+    BYTE nBits;
+    BYTE nChannels;
+};
+SSoundFormat ParseSoundFormat(BYTE formatByte);
+
+// SoundStreamHead (18) or SoundStreamHead2 (45).
+struct SStreamHead {
+    SSoundFormat format;
+    WORD nSamplesPerBlock;  // StreamSoundSampleCount; 0 when the head is cut short
+};
+
+// The first 7 bytes of a DefineSound (14): SoundId, the format byte and
+// SoundSampleCount. bComplete is false when the body is shorter than that;
+// the fields that were not there are zero.
+struct SDefineSound {
+    bool bComplete;
+    WORD nId;
+    SSoundFormat format;
+    DWORD nSampleCount;
+};
+
+// The body of one tag, read forward from the walk's cursor and never past
+// the tag's declared length. The file may end before that length: reads then
+// give fewer bytes. What the visitor leaves unread is skipped by the walk.
+class CTagBody {
+public:
+    CTagBody(CFileCursor& cursor, DWORD length, CTagBody* parent = nullptr);
+    CTagBody(const CTagBody&) = delete;
+    CTagBody& operator=(const CTagBody&) = delete;
+
+    // Bytes of the declared length not yet consumed.
+    DWORD Left() const { return m_nLeft; }
+    // Points data at the next bytes of the body, at most limit of them, and
+    // answers how many; 0 at the end of the body or of the file.
+    DWORD Peek(const BYTE** data, DWORD limit);
+    void Advance(DWORD count);
+    // Copies up to count bytes; fewer at the end of the body or the file.
+    DWORD Read(BYTE* buffer, DWORD count);
+    void Skip(DWORD count);
+
+private:
+    void Consume(DWORD count);
+
+    CFileCursor& m_cursor;
+    CTagBody* m_pParent;  // the sprite whose length this body lies within
+    DWORD m_nLeft;
+};
+
+// Character id of the sprite a tag lies in; kTopLevel for the movie's own.
+constexpr DWORD kTopLevel = 0xFFFFFFFF;
+
+// The walk's client. Every handler answers false to stop the walk (a failed
+// write, for instance), true to go on. Bodies left partly read are skipped.
+class ITagVisitor {
+public:
+    virtual ~ITagVisitor() = default;
+    // ShowFrame (1) of the top level.
+    virtual bool OnShowFrame() { return true; }
+    // A SoundStreamHead or SoundStreamHead2 with at least its two format
+    // bytes; shorter ones are not reported.
+    virtual bool OnStreamHead(DWORD /*sprite*/, const SStreamHead&) { return true; }
+    // A SoundStreamBlock (19): the whole body, SampleCount included.
+    virtual bool OnStreamBlock(DWORD /*sprite*/, CTagBody&) { return true; }
+    // A DefineSound (14) of the top level; data stands after the first 7
+    // bytes (for MP3 sound, on SeekSamples).
+    virtual bool OnDefineSound(const SDefineSound&, CTagBody& /*data*/) { return true; }
+    // With sprites asked for: before and after the nested tags of a
+    // DefineSprite (39).
+    virtual bool OnSpriteStart(WORD) { return true; }
+    virtual bool OnSpriteEnd(WORD) { return true; }
+    // With exports asked for: one entry of ExportAssets (56) or SymbolClass
+    // (76), the name as the movie stores it (no terminator; a name longer
+    // than kMaxExportName bytes is cut there).
+    virtual bool OnExport(WORD, const BYTE*, DWORD) { return true; }
+};
+
+constexpr DWORD kMaxExportName = 1024;
+
+enum TagWalkOptions : DWORD {
+    kWalkTopLevel = 0,
+    kWalkSprites = 1,  // visit the tags inside each DefineSprite
+    kWalkExports = 2,  // report ExportAssets and SymbolClass entries
+};
+
+// Walks the tags from tagOffset to the end of the file: the walk does not
+// stop at End and ends only where no whole tag header is left. Inside a
+// sprite it stops at the sprite's End or its declared length. FALSE when the
+// visitor stopped it or the file cannot be read at tagOffset.
+BOOL WalkTags(CRawFile& file, DWORD tagOffset, ITagVisitor& visitor, DWORD options = kWalkTopLevel);
