@@ -11,7 +11,7 @@ constexpr DWORD kBufferSize = 64 * 1024;
 
 }  // namespace
 
-CFileSink::CFileSink() : m_nUsed(0) {}
+CFileSink::CFileSink() : m_nUsed(0), m_dwError(0) {}
 
 CFileSink::~CFileSink()
 {
@@ -20,8 +20,13 @@ CFileSink::~CFileSink()
 
 BOOL CFileSink::Open(const char* path)
 {
-    if (!m_file.Open(path, FILE_WRITE_DATA))
+    m_dwError = 0;
+    if (!m_file.Open(path, FILE_WRITE_DATA)) {
+        m_dwError = GetLastError();
+        if (m_dwError == 0)
+            m_dwError = ERROR_GEN_FAILURE;
         return FALSE;
+    }
     // Without memory for a buffer, every write goes straight to the file.
     m_buffer.reset(new (std::nothrow) BYTE[kBufferSize]);
     m_nUsed = 0;
@@ -33,18 +38,38 @@ bool CFileSink::IsOpen() const
     return m_file.m_hFile != INVALID_HANDLE_VALUE;
 }
 
-void CFileSink::Write(const BYTE* data, DWORD count)
+DWORD CFileSink::GetError() const
 {
-    if (!m_buffer) {
-        m_file.Write(data, count);
-        return;
-    }
+    return m_dwError;
+}
+
+bool CFileSink::WriteThrough(const BYTE* data, DWORD count)
+{
+    if (m_dwError != 0)
+        return false;
+    SetLastError(0);
+    if (m_file.Write(data, count) == count)
+        return true;
+    m_dwError = GetLastError();
+    // A short write without an error code: the disk took no more.
+    if (m_dwError == 0)
+        m_dwError = ERROR_DISK_FULL;
+    return false;
+}
+
+bool CFileSink::Write(const BYTE* data, DWORD count)
+{
+    if (m_dwError != 0)
+        return false;
+    if (!m_buffer)
+        return WriteThrough(data, count);
     // The file is written in whole buffers, so that every write but the
     // last covers whole pages.
     while (count > 0) {
         if (m_nUsed == 0 && count >= kBufferSize) {
             const DWORD whole = count - count % kBufferSize;
-            m_file.Write(data, whole);
+            if (!WriteThrough(data, whole))
+                return false;
             data += whole;
             count -= whole;
             continue;
@@ -54,23 +79,25 @@ void CFileSink::Write(const BYTE* data, DWORD count)
         m_nUsed += n;
         data += n;
         count -= n;
-        if (m_nUsed == kBufferSize)
-            Flush();
+        if (m_nUsed == kBufferSize && !Flush())
+            return false;
     }
+    return true;
 }
 
-void CFileSink::Flush()
+bool CFileSink::Flush()
 {
-    if (m_nUsed > 0)
-        m_file.Write(m_buffer.get(), m_nUsed);
+    const DWORD used = m_nUsed;
     m_nUsed = 0;
+    return used == 0 || WriteThrough(m_buffer.get(), used);
 }
 
-void CFileSink::Close()
+bool CFileSink::Close()
 {
     if (IsOpen())
         Flush();
     m_file.Close();
     m_buffer.reset();
     m_nUsed = 0;
+    return m_dwError == 0;
 }

@@ -63,6 +63,7 @@ void CSwf::Reset()
     m_nFrameCount = 0;
     m_szPath[0] = '\0';
     m_nTagOffset = 0;
+    m_failure = SwfFailure();
 }
 
 void CSwf::DeleteTempCopy()

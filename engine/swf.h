@@ -4,6 +4,7 @@
 #pragma once
 
 #include "raw_file.h"
+#include "swf_failure.h"
 
 // Sent to the progress window once per distinct percentage of frames seen.
 // wParam 0, lParam the percentage (not clamped at 100).
@@ -31,8 +32,14 @@ public:
     int GetSwfVersion();
     void SetMessageHwnd(HWND window);
     // Writes the stream sound to outputPath and the event sound to its
-    // "_event.mp3" companion. 1 when any sound tag was met, else 0.
+    // "_event.mp3" companion. 1 when any sound tag was met and every file
+    // was written, else 0. A file that cannot be created or written stops
+    // the walk (what was written stays) and is recorded for GetFailure; so
+    // is an output path that names the movie itself, which is never opened.
     int ParseSoundData2Mp3(const char* outputPath);
+    // Why the last ParseSoundData2Mp3 wrote less than the movie holds;
+    // kind kNone after a call without such a failure.
+    const SwfFailure& GetFailure() const;
 
     CRawFile m_file;
     BYTE m_header[8];
@@ -52,6 +59,9 @@ private:
     // opens the copy for reading in its place.
     BOOL OpenPlainCopy();
     int ReadHeader();
+    // TRUE when path names the movie or this reader's temporary copy.
+    BOOL IsMovieFile(const char* path) const;
 
     char m_szTempPath[MAX_PATH];  // the temporary copy this reader made; empty when none
+    SwfFailure m_failure;
 };

@@ -5,6 +5,7 @@
 
 #include "file_sink.h"
 #include "progress.h"
+#include "same_file.h"
 #include "tag_walk.h"
 
 #include <cstring>
@@ -34,25 +35,32 @@ bool MakeEventPath(const char* outputPath, char (&eventPath)[MAX_PATH])
 }
 
 // Copies what is left of a tag body after its leading bytes; a body cut
-// short by the end of the file gives what is there.
-void CopyBody(CTagBody& body, DWORD lead, CFileSink& sink)
+// short by the end of the file gives what is there. false when a write
+// failed.
+bool CopyBody(CTagBody& body, DWORD lead, CFileSink& sink)
 {
     body.Skip(lead);
     const BYTE* data;
     while (DWORD n = body.Peek(&data, body.Left())) {
-        sink.Write(data, n);
+        if (!sink.Write(data, n))
+            return false;
         body.Advance(n);
     }
+    return true;
 }
 
 // The extractor's side of the walk: stream blocks to the output file, sounds
-// to the event file, frames to the progress window.
+// to the event file, frames to the progress window. A file that cannot be
+// created or written stops the walk and is recorded in failure.
 class CSoundFiles final : public ITagVisitor {
 public:
-    CSoundFiles(const char* outputPath, HWND window, WORD frameCount)
-        : m_szOutputPath(outputPath), m_progress(window, frameCount)
+    CSoundFiles(const char* outputPath, HWND window, WORD frameCount, SwfFailure& failure)
+        : m_szOutputPath(outputPath), m_bHasEventPath(MakeEventPath(outputPath, m_szEventPath)),
+          m_progress(window, frameCount), m_failure(failure)
     {
     }
+
+    const char* EventPath() const { return m_bHasEventPath ? m_szEventPath : nullptr; }
 
     bool OnShowFrame() override
     {
@@ -65,20 +73,24 @@ public:
         if (sprite != kTopLevel)
             return true;
         if (!m_streamFile.IsOpen() && !m_streamFile.Open(m_szOutputPath))
-            return m_bFailed = true, false;
+            return Fail(SwfFailure::kCreateOutput, m_szOutputPath, m_streamFile.GetError());
         m_bStreamWritten = true;
-        CopyBody(body, kStreamBlockLead, m_streamFile);
+        if (!CopyBody(body, kStreamBlockLead, m_streamFile))
+            return Fail(SwfFailure::kWriteOutput, m_szOutputPath, m_streamFile.GetError());
         return true;
     }
 
     bool OnDefineSound(const SDefineSound&, CTagBody& data) override
     {
-        if (!m_eventFile.IsOpen() && !(MakeEventPath(m_szOutputPath, m_szEventPath) && m_eventFile.Open(m_szEventPath)))
-            return m_bFailed = true, false;
+        if (!m_eventFile.IsOpen() && !m_bHasEventPath)
+            return Fail(SwfFailure::kCreateOutput, m_szOutputPath, ERROR_FILENAME_EXCED_RANGE);
+        if (!m_eventFile.IsOpen() && !m_eventFile.Open(m_szEventPath))
+            return Fail(SwfFailure::kCreateOutput, m_szEventPath, m_eventFile.GetError());
         m_bEventWritten = true;
         // The walk has read SoundId, the format byte and SoundSampleCount;
         // SeekSamples remains before the MP3 frames.
-        CopyBody(data, kDefineSoundLead - kDefineSoundHeader, m_eventFile);
+        if (!CopyBody(data, kDefineSoundLead - kDefineSoundHeader, m_eventFile))
+            return Fail(SwfFailure::kWriteOutput, m_szEventPath, m_eventFile.GetError());
         return true;
     }
 
@@ -86,37 +98,70 @@ public:
     // output path. 1 when any sound tag was met, else 0.
     int Finish()
     {
-        if (m_bFailed)
+        // What was written before a failure stays where it is.
+        if (m_failure.kind != SwfFailure::kNone)
             return 0;
+        // The last buffered bytes are written here, so these writes can fail too.
+        if (!m_streamFile.Close())
+            return Fail(SwfFailure::kWriteOutput, m_szOutputPath, m_streamFile.GetError());
+        if (!m_eventFile.Close())
+            return Fail(SwfFailure::kWriteOutput, m_szEventPath, m_eventFile.GetError());
         if (m_bEventWritten && !m_bStreamWritten) {
-            m_eventFile.Close();
             // Never replaces a file at the output path; the sound then stays
             // in the "_event.mp3" file.
             MoveFileA(m_szEventPath, m_szOutputPath);
         }
-        m_streamFile.Close();
-        m_eventFile.Close();
         return m_bStreamWritten || m_bEventWritten ? 1 : 0;
     }
 
 private:
+    // Records the failure; false, which stops the walk.
+    bool Fail(SwfFailure::Kind kind, const char* path, DWORD error)
+    {
+        m_failure.kind = kind;
+        m_failure.path = path;
+        m_failure.error = error;
+        return false;
+    }
+
     const char* m_szOutputPath;
     char m_szEventPath[MAX_PATH] = "";
+    bool m_bHasEventPath;
     CFileSink m_streamFile;
     CFileSink m_eventFile;
     CProgress m_progress;
+    SwfFailure& m_failure;
     bool m_bStreamWritten = false;
     bool m_bEventWritten = false;
-    bool m_bFailed = false;
 };
 
 }  // namespace
 
+const SwfFailure& CSwf::GetFailure() const
+{
+    return m_failure;
+}
+
+BOOL CSwf::IsMovieFile(const char* path) const
+{
+    return IsSameFile(path, m_szPath) || (m_szTempPath[0] != '\0' && IsSameFile(path, m_szTempPath));
+}
+
 int CSwf::ParseSoundData2Mp3(const char* outputPath)
 {
+    m_failure = SwfFailure();
     if (outputPath == nullptr || m_file.m_hFile == INVALID_HANDLE_VALUE || m_nTagOffset <= 0)
         return 0;
-    CSoundFiles files(outputPath, m_hMsgWnd, m_nFrameCount);
+    CSoundFiles files(outputPath, m_hMsgWnd, m_nFrameCount, m_failure);
+    // Opening for writing truncates: a movie saved under an output name
+    // (x.mp3 converted into its own folder) would be lost before it is read.
+    for (const char* path : {outputPath, files.EventPath()}) {
+        if (path != nullptr && IsMovieFile(path)) {
+            m_failure.kind = SwfFailure::kOutputIsSource;
+            m_failure.path = path;
+            return 0;
+        }
+    }
     WalkTags(m_file, static_cast<DWORD>(m_nTagOffset), files);
     return files.Finish();
 }

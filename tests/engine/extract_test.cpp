@@ -292,9 +292,59 @@ TEST_F(ExtractTest, OutputThatCannotBeOpenedEndsTheWalk)
     fs::create_directory("sub/out.mp3");
     EXPECT_EQ(swf.ParseSoundData2Mp3("sub/out.mp3"), 0);
     EXPECT_EQ(Slurp("sub/out_event.mp3"), kB);
-    // No folder to put the files in.
+    EXPECT_EQ(swf.GetFailure().kind, SwfFailure::kCreateOutput);
+    EXPECT_EQ(swf.GetFailure().path, "sub/out.mp3");
+    EXPECT_EQ(swf.GetFailure().error, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    // No folder to put the files in: the event file is the first one made.
     EXPECT_EQ(swf.ParseSoundData2Mp3("none/out.mp3"), 0);
     EXPECT_FALSE(Exists("none"));
+    EXPECT_EQ(swf.GetFailure().kind, SwfFailure::kCreateOutput);
+    EXPECT_EQ(swf.GetFailure().path, "none/out_event.mp3");
+    const std::string text = DescribeSwfFailure(swf.GetFailure());
+    EXPECT_EQ(text.rfind("Cannot create none/out_event.mp3: ", 0), 0u) << text;
+    EXPECT_GT(text.size(), std::string("Cannot create none/out_event.mp3: ").size() + 5) << text;
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    // A call that succeeds leaves no record behind.
+    EXPECT_EQ(swf.ParseSoundData2Mp3("out.mp3"), 1);
+    EXPECT_EQ(swf.GetFailure().kind, SwfFailure::kNone);
+    EXPECT_EQ(DescribeSwfFailure(swf.GetFailure()), "");
+}
+
+// A movie saved under an output's name (a SWF named x.mp3, converted into its
+// own folder) is never opened for writing, however the path is spelled.
+TEST_F(ExtractTest, OutputNamingTheMovieIsNeverOpened)
+{
+    const Bytes plain =
+        PlainMovie({}, Concat({Tag(kSoundStreamBlock, StreamBlock(kA)), Tag(kDefineSound, DefineSound(1, kB))}));
+    const struct {
+        const char* name;
+        const char* movie;
+        Bytes bytes;
+        const char* output;
+        const char* refused;
+    } cases[] = {
+        {"same spelling", "x.mp3", plain, "x.mp3", "x.mp3"},
+        {"other spelling", "x.mp3", plain, "./x.mp3", "./x.mp3"},
+        {"compressed: the movie, not its copy", "x.mp3", Compress(plain), "x.mp3", "x.mp3"},
+        {"the event file names the movie", "x_event.mp3", plain, "x.mp3", "x_event.mp3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string movie = Put(c.movie, c.bytes);
+        {
+            CSwf swf;
+            ASSERT_EQ(swf.ReadSwf(movie.c_str()), 2);
+            EXPECT_EQ(swf.ParseSoundData2Mp3(c.output), 0);
+            EXPECT_EQ(swf.GetFailure().kind, SwfFailure::kOutputIsSource);
+            EXPECT_EQ(swf.GetFailure().path, c.refused);
+            EXPECT_EQ(DescribeSwfFailure(swf.GetFailure()),
+                      std::string("Cannot write ") + c.refused +
+                          ": it is the movie being converted, which is left as it is.");
+        }
+        EXPECT_EQ(Slurp(movie), c.bytes);
+        EXPECT_EQ(Files(), std::vector<std::string>{c.movie});
+        fs::remove(movie);
+    }
 }
 
 TEST_F(ExtractTest, OutputTooLongForItsEventNameFailsCleanly)
