@@ -19,9 +19,10 @@ BOOL CRawFile::Open(const char* path, DWORD access)
 BOOL CRawFile::CreateNew(const char* path)
 {
     // Only temporary files are made this way: Windows then keeps them in
-    // memory rather than hurry them to the disk.
-    m_hFile = CreateFileA(path, FILE_READ_DATA | FILE_WRITE_DATA, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                          FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    // memory rather than hurry them to the disk. Shared for deletion, so
+    // that an interrupted program can remove a copy that is still open.
+    m_hFile = CreateFileA(path, FILE_READ_DATA | FILE_WRITE_DATA, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                          CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
     return m_hFile != INVALID_HANDLE_VALUE;
 }
 

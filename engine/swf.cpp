@@ -27,7 +27,7 @@ void CopyPath(char (&destination)[MAX_PATH], const char* source)
 
 CSwf::CSwf()
     : m_header(), m_rcFrame(), m_fFrameRate(0), m_nFrameCount(0), m_szPath(), m_nTagOffset(0), m_hMsgWnd(nullptr),
-      m_szTempPath()
+      m_szTempPath(), m_pTempPlace(&DefaultTempCopyPlace())
 {
 }
 
@@ -68,8 +68,8 @@ void CSwf::Reset()
 
 void CSwf::DeleteTempCopy()
 {
-    if (m_szTempPath[0] != '\0' && PathFileExistsA(m_szTempPath))
-        DeleteFileA(m_szTempPath);
+    if (m_szTempPath[0] != '\0')
+        m_pTempPlace->Delete(m_szTempPath);
     m_szTempPath[0] = '\0';
 }
 
@@ -86,19 +86,33 @@ int CSwf::ReadSwf(const char* path)
 
 BOOL CSwf::OpenPlainCopy()
 {
-    CRawFile copy;
-    if (!CreateTempCopy(copy, m_szTempPath)) {
-        m_file.Close();
-        return FALSE;
-    }
-    const int result = InflateSwf(m_file, copy);
-    m_file.Close();
-    copy.Close();
-    if (result < 0 || !m_file.Open(m_szTempPath, FILE_READ_DATA)) {
+    for (int attempt = 0;; ++attempt) {
+        CRawFile copy;
+        if (!m_pTempPlace->Create(attempt, copy, m_szTempPath))
+            break;
+        const int result = InflateSwf(m_file, copy);
+        if (result == 0) {
+            // The copy's own handle reads it back: a second open could be
+            // refused, and an interrupted program may delete the copy while
+            // it is open.
+            m_file.Close();
+            m_file.m_hFile = copy.m_hFile;
+            copy.m_hFile = INVALID_HANDLE_VALUE;
+            return TRUE;
+        }
+        // InflateSwf's -1 for a movie of 8 bytes or more is a failed write
+        // (a full disk): the place's next choice may take the whole copy.
+        const DWORD error = GetLastError();
+        const bool writeFailed = result == -1 && m_file.GetLength() >= 8;
+        if (writeFailed)
+            m_pTempPlace->WriteFailed(m_szTempPath, error);
+        copy.Close();
         DeleteTempCopy();
-        return FALSE;
+        if (!writeFailed)
+            break;
     }
-    return TRUE;
+    m_file.Close();
+    return FALSE;
 }
 
 int CSwf::ReadHeader()
@@ -162,4 +176,9 @@ int CSwf::GetSwfVersion()
 void CSwf::SetMessageHwnd(HWND window)
 {
     m_hMsgWnd = window;
+}
+
+void CSwf::SetTempCopyPlace(CTempCopyPlace* place)
+{
+    m_pTempPlace = place != nullptr ? place : &DefaultTempCopyPlace();
 }

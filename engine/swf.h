@@ -6,6 +6,8 @@
 #include "raw_file.h"
 #include "swf_failure.h"
 
+class CTempCopyPlace;
+
 // Sent to the progress window once per distinct percentage of frames seen.
 // wParam 0, lParam the percentage (not clamped at 100).
 #define WM_SWF_PROGRESS (WM_USER + 1001)
@@ -31,6 +33,10 @@ public:
     int DeCompressSwf(const char* destination, const char* source);
     int GetSwfVersion();
     void SetMessageHwnd(HWND window);
+    // Where the temporary copies of compressed movies are made from now on;
+    // null for the default place (the current directory). The place must
+    // outlive the reader.
+    void SetTempCopyPlace(CTempCopyPlace* place);
     // Writes the stream sound to outputPath and the event sound to its
     // "_event.mp3" companion. 1 when any sound tag was met and every file
     // was written, else 0. A file that cannot be created or written stops
@@ -63,5 +69,6 @@ private:
     BOOL IsMovieFile(const char* path) const;
 
     char m_szTempPath[MAX_PATH];  // the temporary copy this reader made; empty when none
+    CTempCopyPlace* m_pTempPlace;  // where it is made; never null
     SwfFailure m_failure;
 };

@@ -15,8 +15,41 @@ bool IsTaken(DWORD error)
     return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
 }
 
-// Tries the names in one folder. FALSE when the folder cannot take a file.
-BOOL CreateInFolder(const char* folder, CRawFile& file, char (&path)[MAX_PATH])
+class CDefaultPlace final : public CTempCopyPlace {
+public:
+    BOOL Create(int attempt, CRawFile& file, char (&path)[MAX_PATH]) override
+    {
+        char folder[MAX_PATH];
+        if (attempt == 0) {
+            const DWORD length = GetCurrentDirectoryA(MAX_PATH, folder);
+            if (length > 0 && length < MAX_PATH && CreateTempCopyIn(folder, "tmp", ".swf", file, path))
+                return TRUE;
+        }
+        if (attempt <= 1) {
+            const DWORD length = GetTempPathA(MAX_PATH, folder);
+            if (length > 0 && length < MAX_PATH && CreateTempCopyIn(folder, "tmp", ".swf", file, path))
+                return TRUE;
+        }
+        path[0] = '\0';
+        return FALSE;
+    }
+    void Delete(const char* path) override
+    {
+        if (PathFileExistsA(path))
+            DeleteFileA(path);
+    }
+};
+
+}  // namespace
+
+CTempCopyPlace& DefaultTempCopyPlace()
+{
+    static CDefaultPlace place;
+    return place;
+}
+
+BOOL CreateTempCopyIn(const char* folder, const char* name, const char* ext, CRawFile& file,
+                      char (&path)[MAX_PATH])
 {
     const size_t length = std::strlen(folder);
     if (length == 0)
@@ -24,33 +57,17 @@ BOOL CreateInFolder(const char* folder, CRawFile& file, char (&path)[MAX_PATH])
     // Windows takes "/" as a separator as well as "\\".
     const char* separator = (folder[length - 1] == '/' || folder[length - 1] == '\\') ? "" : "/";
     for (int i = 0; i < kNamesPerFolder; ++i) {
-        char name[16];
-        if (i == 0)
-            std::snprintf(name, sizeof name, "tmp.swf");
-        else
-            std::snprintf(name, sizeof name, "tmp%d.swf", i);
-        const int written = std::snprintf(path, MAX_PATH, "%s%s%s", folder, separator, name);
+        char number[8] = "";
+        if (i > 0)
+            std::snprintf(number, sizeof number, "%d", i);
+        const int written = std::snprintf(path, MAX_PATH, "%s%s%s%s%s", folder, separator, name, number, ext);
         if (written < 0 || written >= MAX_PATH)
-            return FALSE;
+            break;
         if (file.CreateNew(path))
             return TRUE;
         if (!IsTaken(GetLastError()))
-            return FALSE;
+            break;
     }
-    return FALSE;
-}
-
-}  // namespace
-
-BOOL CreateTempCopy(CRawFile& file, char (&path)[MAX_PATH])
-{
-    char folder[MAX_PATH];
-    DWORD length = GetCurrentDirectoryA(MAX_PATH, folder);
-    if (length > 0 && length < MAX_PATH && CreateInFolder(folder, file, path))
-        return TRUE;
-    length = GetTempPathA(MAX_PATH, folder);
-    if (length > 0 && length < MAX_PATH && CreateInFolder(folder, file, path))
-        return TRUE;
     path[0] = '\0';
     return FALSE;
 }

@@ -37,6 +37,7 @@ typedef std::intptr_t LRESULT;
 // Share modes (no meaning here: POSIX files are always shared).
 #define FILE_SHARE_READ 0x00000001
 #define FILE_SHARE_WRITE 0x00000002
+#define FILE_SHARE_DELETE 0x00000004
 // Dispositions.
 #define CREATE_NEW 1
 #define CREATE_ALWAYS 2
