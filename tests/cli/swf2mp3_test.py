@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """Tests of the console converter, driven from outside as a user would.
 
-    swf2mp3_test.py [--runner WINE-RUN] PROGRAM behaviour|ffmpeg|corpus-info|corpus-convert [CORPUS...]
+    swf2mp3_test.py [--runner WINE-RUN] PROGRAM CHECK [CORPUS...]
 
 behaviour       fixtures from the tests' SWF writer: names, lines, files, exit status
+honest          batch results that tell the truth: name clashes, failures and their
+                reasons, interrupts, names in any script
+jobs            -j N: the same lines and files as -j 1, over the corpus and over many
+                copies of one compressed movie
 ffmpeg          movies that ffmpeg writes: our stream file equals ffmpeg's own copy
                 of the audio, the compressed form gives the same file, and it decodes
 corpus-info     --info over the real movies of the shared corpus
@@ -14,13 +18,18 @@ once, since every Wine process costs seconds. Exit 77 skips (no corpus).
 """
 import argparse
 import csv
+import glob
 import os
 import pty
+import re
 import shutil
+import signal
 import struct
 import subprocess
 import sys
 import tempfile
+import time
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "samples"))
@@ -40,27 +49,35 @@ class Converter:
     def __init__(self, program, runner, cwd):
         self.program, self.runner, self.cwd = program, runner, cwd
         self.timeout = 300 if runner else 60
+        self.sep = "\\" if runner else "/"
 
-    def run(self, *args):
-        """(exit status, stdout lines as lists of fields, stderr text)."""
-        command = ([self.runner] if self.runner else []) + [self.program] + list(args)
+    def command(self, *args):
+        return ([self.runner] if self.runner else []) + [self.program] + list(args)
+
+    def run(self, *args, env=None, prefix=()):
+        """(exit status, stdout lines as lists of fields, stderr text). Text
+        is UTF-8, with bytes that are not kept as surrogates."""
+        command = list(prefix) + self.command(*args)
         try:
-            return self._run(command)
+            return self._run(command, env)
         except subprocess.TimeoutExpired:
             check(False, "%s did not end within %d s" % (" ".join(args), self.timeout))
             return None, [], ""
 
-    def _run(self, command):
+    def _run(self, command, env):
+        proc = subprocess.run(command, cwd=self.cwd, capture_output=True, timeout=self.timeout, env=env)
+        out, err = text(proc.stdout), text(proc.stderr)
         if self.runner:
             # Wine passes the program's output through a file: it comes back
             # on stdout, with standard error mixed in.
-            proc = subprocess.run(command, cwd=self.cwd, capture_output=True, timeout=self.timeout)
-            out, err = proc.stdout.decode("latin-1"), proc.stderr.decode("latin-1")
             rows = [line.rstrip("\r").split("\t") for line in out.splitlines() if "\t" in line]
-            return proc.returncode, rows, out + err
-        proc = subprocess.run(command, cwd=self.cwd, capture_output=True, timeout=self.timeout)
-        out = proc.stdout.decode("latin-1")
-        return proc.returncode, [line.split("\t") for line in out.splitlines()], proc.stderr.decode("latin-1")
+            err = "".join(line + "\n" for line in (out + err).replace("\r\n", "\n").splitlines() if "\t" not in line)
+            return proc.returncode, rows, err
+        return proc.returncode, [line.split("\t") for line in out.splitlines()], err
+
+
+def text(data):
+    return data.decode("utf-8", "surrogateescape")
 
 
 def write(path, data):
@@ -178,22 +195,24 @@ def check_info_and_usage(conv):
     check(status == 1 and rows and rows[0][-1] == "not a readable SWF movie", "--info says when a movie is unreadable")
     check(sorted(os.listdir(conv.cwd)) == ["in"], "--info writes nothing")
 
-    # Usage errors and missing paths: 2, one line, nothing converted.
+    # Usage errors: 2, one line, nothing converted.
     for args, words in [((), "no SWF file"), (("-x", "in"), "unknown option -x"), (("in", "-o"), "-o needs"),
-                        (("in/stream.swf", "in/missing.swf"), "no such file or folder: in/missing.swf"),
-                        (("-o", "a/b", "in/stream.swf"), "cannot create the output folder a/b"),
+                        (("-j", "0", "in"), "-j needs a number"), (("-j", "x", "in"), "-j needs a number"),
+                        (("in", "-j"), "-j needs a number"),
+                        (("-o", "a/b", "in/stream.swf"), "cannot create the output folder a/b: No such file"),
                         (("-o", "in/stream.swf", "in/none.swf"), "the output folder is a file")]:
         status, rows, err = conv.run(*args)
         check(status == 2 and rows == [] and words in err and err.count("\n") == 1,
               "%s: exit 2 and one line saying %r (got %d, %r)" % (args, words, status, err))
     check(sorted(os.listdir(conv.cwd)) == ["in"], "a refused command writes nothing: %s" % os.listdir(conv.cwd))
 
-    # Default output folder: the current directory. A name of four bytes gives ".mp3".
+    # Default output folder: the current directory. A name without ".swf"
+    # is kept whole.
     write(os.path.join(conv.cwd, "a.sw"), sw.movie(stream_tags(BLOCKS)))
     status, rows, _ = conv.run("in/stream.swf", "a.sw")
-    check(status == 0 and [r[8:] for r in rows] == [["stream.mp3"], [".mp3"]], "output names in the current "
+    check(status == 0 and [r[8:] for r in rows] == [["stream.mp3"], ["a.sw.mp3"]], "output names in the current "
           "directory: %s" % rows)
-    check(read(os.path.join(conv.cwd, ".mp3")) == STREAM_BYTES, ".mp3 holds the sound of a.sw")
+    check(read(os.path.join(conv.cwd, "a.sw.mp3")) == STREAM_BYTES, "a.sw.mp3 holds the sound of a.sw")
 
     # Event sound only, with a file already at the output name: it stays, the
     # sound goes to the companion, and the line says so.
@@ -203,19 +222,35 @@ def check_info_and_usage(conv):
           % rows)
     check(read(os.path.join(conv.cwd, "o2", "event.mp3")) == b"keep me", "the standing file is untouched")
 
-    # A second conversion over the same output rewrites it with the same bytes.
-    status, rows, _ = conv.run("-o", "o2", "in/stream.swf", "in/stream.swf")
-    check(status == 0 and [r[8:] for r in rows] == [["o2/stream.mp3"]] * 2, "rewriting reports the file: %s" % rows)
+    # One movie given twice keeps one name; its second line repeats the first.
+    status, rows, _ = conv.run("-o", "o2", "in/stream.swf", "./in/stream.swf")
+    check(status == 0 and [r[8:] for r in rows] == [["o2/stream.mp3"]] * 2 and rows[1][:2] == ["2", "stream.swf"]
+          and rows[1][7] == "./in/stream.swf", "the same movie twice: one file, two lines: %s" % rows)
+
+    # --help names every option with an example and exits 0; the manual page
+    # says the same; --version.
+    status, _, _ = conv.run("--help")
+    proc = subprocess.run(conv.command("--help"), capture_output=True)
+    helptext = text(proc.stdout)
+    check(proc.returncode == 0 and helptext.startswith("usage: swf2mp3"), "--help prints the usage and exits 0")
+    for option in ["-o FOLDER", "-j N", "--info", "--help", "--version"]:
+        check(option in helptext, "--help describes %s" % option)
+    check(helptext.count("swf2mp3 -") >= 3, "--help gives examples")
+    check("\\t" in helptext, "--help says how tabs in names are shown")
+    proc = subprocess.run(conv.command("--version"), capture_output=True)
+    check(proc.returncode == 0 and text(proc.stdout).startswith("swf2mp3 1.2"), "--version: %r" % proc.stdout)
+    man = os.path.join(HERE, "..", "..", "tools", "swf2mp3", "swf2mp3.1")
+    if shutil.which("man"):
+        proc = subprocess.run(["man", "-l", "-Tutf8", man], capture_output=True, env=dict(os.environ, MANWIDTH="100"))
+        page = re.sub(".\x08", "", text(proc.stdout))  # no overstrikes for bold
+        for option in ["-o", "-j", "--info", "--help", "--version", "EXIT STATUS", "EXAMPLES"]:
+            check(option in page, "the manual page has %s" % option)
 
 
-def check_progress_bar(conv):
-    """On a terminal standard error shows a bar up to 100%; elsewhere nothing."""
-    blocks = [bytes(4) + bytes([i]) * 8 for i in range(40)]
-    write(os.path.join(conv.cwd, "long.swf"), sw.movie(stream_tags(blocks), frames=40))
-    status, rows, err = conv.run("long.swf")
-    check(status == 0 and err == "", "no bar when standard error is not a terminal: %r" % err)
+def read_terminal(command, cwd, timeout):
+    """(exit status, stdout bytes, what standard error showed on a terminal)."""
     master, slave = pty.openpty()
-    proc = subprocess.Popen([conv.program, "long.swf"], cwd=conv.cwd, stdout=subprocess.PIPE, stderr=slave)
+    proc = subprocess.Popen(command, cwd=cwd, stdout=subprocess.PIPE, stderr=slave)
     os.close(slave)
     shown = b""
     while True:
@@ -226,13 +261,338 @@ def check_progress_bar(conv):
         if not chunk:
             break
         shown += chunk
-    out, _ = proc.communicate(timeout=conv.timeout)
+    out, _ = proc.communicate(timeout=timeout)
     os.close(master)
-    text = shown.decode("latin-1")
-    check(proc.returncode == 0 and out.decode().startswith("1\tlong.swf"), "the line still goes to stdout")
-    check("long.swf [" in text and "#" * 30 + "] 100%" in text and " 2%" in text and " 99%" not in text,
-          "the bar follows the frames (every 40th of the way): %r" % text[-200:])
-    check(text.endswith("\r"), "the bar is wiped before the line is printed")
+    return proc.returncode, out, text(shown)
+
+
+def check_progress_bar(conv):
+    """On a terminal standard error shows the movies done and a bar; elsewhere
+    nothing. Redrawn at most about ten times a second, whatever the frame
+    count says."""
+    blocks = [bytes(4) + bytes([i]) * 8 for i in range(40)]
+    write(os.path.join(conv.cwd, "long.swf"), sw.movie(stream_tags(blocks), frames=40))
+    status, rows, err = conv.run("long.swf")
+    check(status == 0 and err == "", "no bar when standard error is not a terminal: %r" % err)
+    status, out, shown = read_terminal([conv.program, "long.swf", "long.swf"], conv.cwd, conv.timeout)
+    check(status == 0 and text(out).startswith("1\tlong.swf"), "the line still goes to stdout")
+    check("0/2 long.swf [" in shown and "%" in shown, "the bar shows movies done of the total: %r" % shown[-200:])
+    check(shown.endswith("\r"), "the bar is wiped before the line is printed")
+    # A header that counts 36 frames over 24,000 of them.
+    many = [sw.tag(sw.SHOW_FRAME)] * 24000
+    write(os.path.join(conv.cwd, "many.swf"), sw.movie([sw.tag(sw.SOUND_STREAM_BLOCK, bytes(8))] + many, frames=36))
+    start = time.monotonic()
+    status, out, shown = read_terminal([conv.program, "many.swf"], conv.cwd, conv.timeout)
+    seconds = time.monotonic() - start
+    check(status == 0 and len(shown) < 200 * (2 + 10 * seconds),
+          "at most ~10 redraws a second: %d bytes in %.2f s" % (len(shown), seconds))
+
+
+# -------------------------------------------------------- honest results
+
+def outputs_of(rows):
+    return {r[1]: r[8:] for r in rows if len(r) > 8}
+
+
+def check_names(conv):
+    """Each movie of a batch gets output names of its own."""
+    stream = sw.movie(stream_tags(BLOCKS), frames=6)
+    short = sw.movie(stream_tags(BLOCKS[:2]), frames=2)
+    short_bytes = b"".join(b[4:] for b in BLOCKS[:2])
+    o = "out" + conv.sep
+    # (files, arguments, {File: [outputs]} in order, {output: bytes}); rows
+    # are looked up by their File text, so clashing names are told apart by
+    # the order of their lines.
+    cases = [
+        ({"a/x.swf": stream, "b/x.swf": short}, ["a/x.swf", "b/x.swf"],
+         [("x.swf", [o + "x.mp3"]), ("x.swf", [o + "x_2.mp3"])], {"x.mp3": STREAM_BYTES, "x_2.mp3": short_bytes}),
+        ({"c/X.SWF": stream, "c/x.swf": short}, ["c"],
+         [("X.SWF", [o + "X.mp3"]), ("x.swf", [o + "x_2.mp3"])], {"X.mp3": STREAM_BYTES, "x_2.mp3": short_bytes}),
+        ({"d/x.swf": stream, "e/x.swf": short, "x_2.swf": stream}, ["d/x.swf", "e/x.swf", "x_2.swf"],
+         [("x.swf", [o + "x.mp3"]), ("x.swf", [o + "x_2.mp3"]), ("x_2.swf", [o + "x_2_2.mp3"])], {}),
+        ({"movie": stream, "abc": stream, "y.Swf": stream, ".swf": stream}, ["movie", "abc", "y.Swf", ".swf"],
+         [("movie", [o + "movie.mp3"]), ("abc", [o + "abc.mp3"]), ("y.Swf", [o + "y.mp3"]), (".swf", [o + ".mp3"])],
+         {"movie.mp3": STREAM_BYTES, "abc.mp3": STREAM_BYTES}),
+    ]
+    if not conv.runner:
+        # Windows allows no control characters in names.
+        cases.append(({"f/tab\tname.swf": stream, "f/line\nbreak.swf": short}, ["f"],
+                      [("line\\nbreak.swf", [o + "line\\nbreak.mp3"]), ("tab\\tname.swf", [o + "tab\\tname.mp3"])],
+                      {"tab\tname.mp3": STREAM_BYTES, "line\nbreak.mp3": short_bytes}))
+    for n, (files, args, want, contents) in enumerate(cases):
+        folder = os.path.join(conv.cwd, "names%d" % n)
+        for name, data in files.items():
+            write(os.path.join(folder, name), data)
+        status, rows, err = Converter(conv.program, conv.runner, folder).run("-o", "out", *args)
+        got = [(r[1], r[8:]) for r in rows]
+        check(status == 0 and got == want, "names %s: %s (exit %s, %s)" % (args, got, status, err.strip()))
+        check(all(len(r) == 9 for r in rows), "one line of nine fields a movie: %s" % rows)
+        for name, data in contents.items():
+            check(read(os.path.join(folder, "out", name)) == data, "names %s: %s holds its movie's sound" % (args, name))
+
+
+def can_mount():
+    return hasattr(os, "geteuid") and os.geteuid() == 0 and shutil.which("mount") is not None
+
+
+def mount_tmpfs(folder, options):
+    os.makedirs(folder, exist_ok=True)
+    return subprocess.run(["mount", "-t", "tmpfs", "-o", options, "tmpfs", folder], capture_output=True).returncode == 0
+
+
+def unmount(folder):
+    subprocess.run(["umount", "-l", folder], capture_output=True)
+
+
+def big_sound_movie(size):
+    """A stream movie holding size bytes of sound, and those bytes."""
+    blocks = [bytes(4) + bytes([i % 251]) * 4000 for i in range(size // 4000 + 1)]
+    return sw.movie(stream_tags(blocks), frames=len(blocks)), b"".join(b[4:] for b in blocks)
+
+
+def check_failures(conv):
+    """Every failure: one line on standard error with its reason, the row
+    says so, exit 1; the rest of the batch still converts."""
+    o = "out" + conv.sep
+    stream = sw.movie(stream_tags(BLOCKS), frames=6)
+    big, big_sound = big_sound_movie(300 * 1024)
+    write(os.path.join(conv.cwd, "in", "stream.swf"), stream)
+    write(os.path.join(conv.cwd, "in", "none.swf"), sw.movie([sw.tag(sw.SHOW_FRAME)]))
+    write(os.path.join(conv.cwd, "in", "big-cws.swf"), sw.compress(big))
+    write(os.path.join(conv.cwd, "in", "big.swf"), big)
+    long_name = "n" * 253
+    write(os.path.join(conv.cwd, "in", long_name), stream)
+
+    # A PATH that does not exist among good ones: reported, the rest
+    # converts, exit 2 at the end. A folder without movies says so: exit 1.
+    os.makedirs(os.path.join(conv.cwd, "empty"), exist_ok=True)
+    status, rows, err = conv.run("-o", "out", "in/stream.swf", "in/missing.swf", "in/none.swf")
+    check(status == 2 and [r[1] for r in rows] == ["stream.swf", "none.swf"] and "no such file or folder: in/missing"
+          in err.replace("\\", "/"), "a missing PATH among good ones: exit %s, %s, %r" % (status, rows, err))
+    check(read(os.path.join(conv.cwd, "out", "stream.mp3")) == STREAM_BYTES, "the good movie is converted")
+    status, rows, err = conv.run("-o", "out", "empty")
+    check(status == 1 and rows == [] and "no .swf files in empty" in err, "an empty folder: %s %r" % (status, err))
+
+    def folder_in_the_way():
+        os.makedirs(os.path.join(conv.cwd, "out", "stream.mp3"), exist_ok=True)
+
+    def movie_as_output():
+        # The output name is the movie itself under another name.
+        os.makedirs(os.path.join(conv.cwd, "out"), exist_ok=True)
+        os.link(os.path.join(conv.cwd, "in", "stream.swf"), os.path.join(conv.cwd, "out", "stream.mp3"))
+
+    cases = [
+        ("a folder in the way", folder_in_the_way, ["in/stream.swf"], "Cannot create " + o + "stream.mp3: "),
+        ("a name too long", None, ["in/" + long_name], "Cannot create " + o + long_name),
+        ("the output is the movie", movie_as_output, ["in/stream.swf"],
+         "Cannot write " + o + "stream.mp3: it is the movie being converted"),
+    ]
+    for what, setup, args, words in cases:
+        shutil.rmtree(os.path.join(conv.cwd, "out"), ignore_errors=True)
+        if setup:
+            setup()
+        status, rows, err = conv.run("-o", "out", *args)
+        lines = err.strip().splitlines()
+        check(status == 1 and len(lines) == 1 and words in lines[0],
+              "%s: exit 1 and one line with %r (exit %s, %r)" % (what, words, status, err))
+        check(len(rows) == 1 and rows[0][8].startswith("no sound written: " + words[:12]),
+              "%s: the row says why: %s" % (what, rows[0][8:] if rows else rows))
+    check(read(os.path.join(conv.cwd, "in", "stream.swf")) == stream, "the movie is never written to")
+
+    # x.mp3 (a movie under a wrong extension) converted into its own folder.
+    write(os.path.join(conv.cwd, "own", "x.mp3"), stream)
+    status, rows, err = conv.run("-o", "own", "own/x.mp3")
+    check(status == 0 and rows and rows[0][8:] == ["own" + conv.sep + "x.mp3.mp3"] and
+          read(os.path.join(conv.cwd, "own", "x.mp3")) == stream, "x.mp3 keeps its whole name: %s %r" % (rows, err))
+
+    if not conv.runner and os.geteuid() == 0 and shutil.which("setpriv"):
+        # Root reads everything: the converter runs as nobody for this case.
+        os.chmod(conv.cwd, 0o777)
+        os.chmod(os.path.dirname(conv.cwd), 0o755)
+        secret = os.path.join(conv.cwd, "secret.swf")
+        write(secret, stream)
+        os.chmod(secret, 0)
+        status, rows, err = conv.run("--info", "secret.swf",
+                                     prefix=["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"])
+        check(status == 1 and "Cannot read secret.swf: Permission denied" in err and rows and
+              rows[0][8] == "Cannot read secret.swf: Permission denied.", "an unreadable movie says why: %s %r"
+              % (rows, err))
+
+    if not can_mount():
+        print("no tmpfs can be mounted here: full and read-only disks skipped")
+        return
+    small = os.path.join(conv.cwd, "small")
+    for what, options, args, words in [
+            ("a full disk", "size=64k", ["-o", "small", "in/big.swf"], "Cannot write small" + conv.sep + "big.mp3: "),
+            ("a read-only folder", "ro,size=64k", ["-o", "small", "in/stream.swf"],
+             "Cannot create small" + conv.sep + "stream.mp3: ")]:
+        if not mount_tmpfs(small, options):
+            print("no tmpfs can be mounted here: %s skipped" % what)
+            continue
+        try:
+            status, rows, err = conv.run(*args)
+            lines = err.strip().splitlines()
+            check(status == 1 and len(lines) == 1 and words in lines[0], "%s: exit 1, one line with %r (%s, %r)"
+                  % (what, words, status, err))
+            check(len(rows) == 1 and rows[0][8].startswith("no sound written: Cannot"), "%s: the row says so: %s"
+                  % (what, rows))
+        finally:
+            unmount(small)
+    if conv.runner:
+        return
+    # A temporary folder too small for the copy: the copy goes to the output
+    # folder instead, and is removed; with no room there either, the reason.
+    if mount_tmpfs(small, "size=64k"):
+        try:
+            env = dict(os.environ, TMPDIR=small)
+            status, rows, err = conv.run("-o", "out2", "in/big-cws.swf", env=env)
+            check(status == 0 and rows and rows[0][8:] == ["out2/big-cws.mp3"] and
+                  read(os.path.join(conv.cwd, "out2", "big-cws.mp3")) == big_sound,
+                  "a full temporary folder falls back to the output folder: %s %r" % (rows, err))
+            check(os.listdir(small) == [] and os.listdir(os.path.join(conv.cwd, "out2")) == ["big-cws.mp3"],
+                  "no copy is left: %s" % os.listdir(os.path.join(conv.cwd, "out2")))
+            status, rows, err = conv.run("-o", "small", "in/big-cws.swf", env=env)
+            check(status == 1 and "Cannot write the temporary copy " + small in err and
+                  "No space left on device" in err and err.count("\n") == 1,
+                  "no room for the copy anywhere: the reason (%s, %r)" % (status, err))
+            check(os.listdir(small) == [], "no partial copy is left: %s" % os.listdir(small))
+        finally:
+            unmount(small)
+
+
+def big_compressed_movie(path, megabytes):
+    """A compressed movie that inflates to megabytes of one skipped tag."""
+    body_len = megabytes * 1000000
+    plain_len = 8 + len(sw.rect(0, 11000, 0, 8000)) + 4 + 6 + body_len + 2
+    deflate = zlib.compressobj(9)
+    with open(path, "wb") as f:
+        f.write(b"CWS\x06" + struct.pack("<I", plain_len))
+        head = sw.rect(0, 11000, 0, 8000) + struct.pack("<HH", 12 * 256, 1) + struct.pack("<HI", (2 << 6) | 63, body_len)
+        f.write(deflate.compress(head))
+        chunk = bytes(1000000)
+        for _ in range(megabytes):
+            f.write(deflate.compress(chunk))
+        f.write(deflate.compress(sw.tag(sw.END)) + deflate.flush())
+
+
+def wait_for(predicate, seconds):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if predicate():
+            return True
+        time.sleep(0.005)
+    return False
+
+
+def wine_temp_folder():
+    prefix = os.environ.get("WINEPREFIX") or os.environ.get("BRINDLEPOT_WINEPREFIX", "")
+    found = [f for pattern in ("users/*/Temp", "users/*/AppData/Local/Temp")
+             for f in glob.glob(os.path.join(prefix, "drive_c", pattern))]
+    return found[0] if found else None
+
+
+def check_interrupts(conv):
+    """An interrupt during a compressed movie removes its temporary copy and
+    ends the run with the usual status for it; another run's folder scan
+    meanwhile never takes the copy for a movie."""
+    big_compressed_movie(os.path.join(conv.cwd, "huge.swf"), 1000)
+    if conv.runner:
+        # Straight under Wine, which turns SIGINT into the console's Ctrl-C.
+        # Windows ends a program on Ctrl-C with STATUS_CONTROL_C_EXIT, of
+        # which a Linux parent sees the low byte.
+        scan = wine_temp_folder()
+        if scan is None:
+            print("no temporary folder in the Wine prefix: interrupts skipped")
+            return
+        env = dict(os.environ, WINEPREFIX=os.environ.get("WINEPREFIX") or os.environ["BRINDLEPOT_WINEPREFIX"],
+                   WINEDEBUG="-all")
+        command = ["/usr/lib/wine/wine64", conv.program, "-o", "out", "huge.swf"]
+        signals = [(signal.SIGINT, 0xC000013A & 0xFF)]
+    else:
+        scan = os.path.join(conv.cwd, "scan")
+        env = dict(os.environ, TMPDIR=scan)
+        command = conv.command("-o", "out", "huge.swf")
+        signals = [(n, -n) for n in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)]
+    write(os.path.join(scan, "real.swf"), sw.movie(stream_tags(BLOCKS)))
+    copies = lambda: [n for n in os.listdir(scan) if n.startswith("swf2mp3-")]  # noqa: E731
+    for number, status in signals:
+        with open(os.path.join(conv.cwd, "run.log"), "wb") as log:
+            proc = subprocess.Popen(command, cwd=conv.cwd, env=env, stdout=log, stderr=log)
+            seen = wait_for(copies, 60)
+            if number == signal.SIGINT:
+                code, rows, _ = conv.run("--info", scan)
+                check(code == 0 and [r[1] for r in rows] == ["real.swf"],
+                      "a scan during another run's conversion sees only the movies: %s" % rows)
+            proc.send_signal(number)
+            proc.wait(timeout=conv.timeout)
+        check(seen and proc.returncode == status, "signal %d ends the run with %d (copy seen: %s, status %s)"
+              % (number, status, seen, proc.returncode))
+        check(copies() == [], "signal %d: the temporary copy is removed: %s" % (number, copies()))
+    os.remove(os.path.join(scan, "real.swf"))
+
+
+def check_scripts(conv):
+    """Names in any script: found, converted, and shown as they are."""
+    stream = sw.movie(stream_tags(BLOCKS), frames=6)
+    folder = "音乐 Музыка"
+    for name in ("歌曲.swf", "Привет мир.swf", "café.swf"):
+        write(os.path.join(conv.cwd, folder, name), stream)
+    out = "输出 вывод"
+    status, rows, err = conv.run("-o", out, folder, folder + "/café.swf")
+    # Byte order: "c" < Cyrillic < CJK. The single file repeats café.swf.
+    want = [(n, [out + conv.sep + n[:-4] + ".mp3"]) for n in ("café.swf", "Привет мир.swf", "歌曲.swf", "café.swf")]
+    check(status == 0 and [(r[1], r[8:]) for r in rows] == want, "names in three scripts: %s (%s, %r)"
+          % (rows, status, err))
+    check(rows and rows[0][7] == folder + conv.sep + "café.swf", "the path is shown as given: %s" % rows[:1])
+    for name in ("歌曲.mp3", "Привет мир.mp3", "café.mp3"):
+        check(read(os.path.join(conv.cwd, out, name)) == STREAM_BYTES, "%s holds the sound" % name)
+
+
+def leftover_copies(conv, watch):
+    """Temporary copies of ours still standing: in the folder watched (Linux),
+    or in Wine's temporary folders."""
+    if not conv.runner:
+        return os.listdir(watch)
+    prefix = os.environ.get("WINEPREFIX") or os.environ.get("BRINDLEPOT_WINEPREFIX", "")
+    return [n for pattern in ("users/*/Temp", "users/*/AppData/Local/Temp", "windows/temp")
+            for n in glob.glob(os.path.join(prefix, "drive_c", pattern, "swf2mp3-*"))]
+
+
+def compare_runs(conv, args, folders, jobs):
+    """Runs one batch into each folder with each -j: the same lines and files."""
+    watch = os.path.join(conv.cwd, "temp")
+    os.makedirs(watch, exist_ok=True)
+    env = dict(os.environ, TMPDIR=watch)
+    results = []
+    for folder, j in zip(folders, jobs):
+        status, rows, err = conv.run("-j", str(j), "-o", folder, *args, env=env)
+        rows = [[f.replace(folder + conv.sep, "OUT/") for f in r] for r in rows]
+        files = {n: read(os.path.join(conv.cwd, folder, n)) for n in os.listdir(os.path.join(conv.cwd, folder))}
+        results.append((status, rows, err, files))
+    (s1, rows1, err1, files1), (s2, rows2, err2, files2) = results
+    check(s1 == s2 and rows1 == rows2 and err1 == err2, "-j %d gives the lines of -j %d: %s %s\n%s\n%s"
+          % (jobs[1], jobs[0], s1, s2, rows1[:3], rows2[:3]))
+    check(files1 == files2 and files1, "-j %d writes the files of -j %d: %s / %s"
+          % (jobs[1], jobs[0], sorted(files1), sorted(files2)))
+    check(leftover_copies(conv, watch) == [], "no temporary copy is left: %s" % leftover_copies(conv, watch))
+    return rows1
+
+
+def check_many_copies(conv):
+    """Many copies of one compressed movie at once, in one folder."""
+    movie, sound = big_sound_movie(1500 * 1000)
+    cws = sw.compress(movie)
+    for i in range(16):
+        write(os.path.join(conv.cwd, "many", "copy%02d.swf" % i), cws)
+    rows = compare_runs(conv, ["many"], ["one", "eight"], [1, 8])
+    check(len(rows) == 16 and all(r[8:] == ["OUT/copy%02d.mp3" % i] for i, r in enumerate(rows)),
+          "every copy yields its file: %s" % [r[8:] for r in rows][:3])
+    check(read(os.path.join(conv.cwd, "eight", "copy15.mp3")) == sound, "the files hold the sound")
+
+
+def check_jobs_corpus(conv, corpus):
+    shutil.copytree(corpus, os.path.join(conv.cwd, "corpus"))
+    compare_runs(conv, ["corpus"], ["one", "three"], [1, 3])
 
 
 # ------------------------------------------------------ external programs
@@ -350,7 +710,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runner", default="")
     parser.add_argument("program")
-    parser.add_argument("check", choices=["behaviour", "ffmpeg", "corpus-info", "corpus-convert"])
+    parser.add_argument("check", choices=["behaviour", "honest", "jobs", "ffmpeg", "corpus-info", "corpus-convert"])
     parser.add_argument("corpus", nargs="*")
     opts = parser.parse_args()
     program = os.path.abspath(opts.program)
@@ -371,6 +731,16 @@ def main():
             if not opts.runner:
                 check_info_and_usage(fresh("info"))
                 check_progress_bar(fresh("bar"))
+        elif opts.check == "honest":
+            check_names(fresh("names"))
+            check_failures(fresh("failures"))
+            check_scripts(fresh("scripts"))
+            check_interrupts(fresh("interrupts"))
+        elif opts.check == "jobs":
+            check_many_copies(fresh("many"))
+            corpus = find_corpus(opts.corpus)
+            if corpus is not None:
+                check_jobs_corpus(fresh("jobs-corpus"), corpus)
         elif opts.check == "ffmpeg":
             check_ffmpeg(fresh("ffmpeg"))
         else:

@@ -1,8 +1,8 @@
 // The few things the console converter needs from the system beyond the
-// engine: what a path names, a folder's own entries, creating a folder,
-// a file's identity for telling what a conversion wrote, whether standard
-// error is a terminal, and a progress window for the engine to send to.
-// One source file per platform implements them.
+// engine: what a path names, a folder's own entries, creating a folder, a
+// file's state for telling what a conversion wrote, the console, and a
+// progress window for the engine to send to. One source file per platform
+// implements them.
 #pragma once
 
 #include <cstdint>
@@ -17,13 +17,13 @@ enum class PathKind { kMissing, kFile, kFolder };
 PathKind GetPathKind(const std::string& path);
 
 // Names (not paths) of the folder's own files whose name ends in ".swf" in
-// any case, in byte order. Subfolders are not entered. False when the folder
-// cannot be read.
-bool ListSwfFiles(const std::string& folder, std::vector<std::string>* names);
+// any case, in byte order. Subfolders are not entered. False with the
+// system's reason when the folder cannot be read.
+bool ListSwfFiles(const std::string& folder, std::vector<std::string>* names, std::string* reason);
 
-// Creates one folder; its parent must exist. True when the folder exists
-// afterwards.
-bool CreateFolder(const std::string& path);
+// Creates one folder; its parent must exist. False with the system's reason
+// when the folder does not exist afterwards.
+bool CreateFolder(const std::string& path, std::string* reason);
 
 // Enough of a file's state to see whether it was created or rewritten.
 struct FileStamp {
@@ -41,8 +41,16 @@ FileStamp GetFileStamp(const std::string& path);
 
 bool StderrIsTerminal();
 
+unsigned long ProcessId();
+
+// Makes the console show the program's UTF-8 output (Windows: its output
+// code page, when standard output or error is a console), and gives the
+// console back as it was.
+void PrepareConsole();
+void RestoreConsole();
+
 // A window that hands each WM_SWF_PROGRESS it receives to a callback, in the
-// thread that sends it.
+// thread that sends it. Made in the thread that runs the reader.
 class CProgressWindow {
 public:
     explicit CProgressWindow(std::function<void(int)> onPercent);

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "swf.h"
 
@@ -25,11 +27,13 @@ static bool HasSwfExtension(const std::string& name)
     return name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".swf") == 0;
 }
 
-bool ListSwfFiles(const std::string& folder, std::vector<std::string>* names)
+bool ListSwfFiles(const std::string& folder, std::vector<std::string>* names, std::string* reason)
 {
     DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr)
+    if (dir == nullptr) {
+        *reason = std::strerror(errno);
         return false;
+    }
     std::string prefix = folder.back() == '/' ? folder : folder + '/';
     while (struct dirent* entry = readdir(dir)) {
         std::string name = entry->d_name;
@@ -41,10 +45,17 @@ bool ListSwfFiles(const std::string& folder, std::vector<std::string>* names)
     return true;
 }
 
-bool CreateFolder(const std::string& path)
+bool CreateFolder(const std::string& path, std::string* reason)
 {
-    mkdir(path.c_str(), 0777);
-    return GetPathKind(path) == PathKind::kFolder;
+    if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
+        *reason = std::strerror(errno);
+        return false;
+    }
+    if (GetPathKind(path) != PathKind::kFolder) {
+        *reason = std::strerror(ENOTDIR);
+        return false;
+    }
+    return true;
 }
 
 FileStamp GetFileStamp(const std::string& path)
@@ -64,6 +75,15 @@ bool StderrIsTerminal()
 {
     return isatty(STDERR_FILENO) != 0;
 }
+
+unsigned long ProcessId()
+{
+    return static_cast<unsigned long>(getpid());
+}
+
+// A Linux terminal takes the bytes as they are.
+void PrepareConsole() {}
+void RestoreConsole() {}
 
 namespace {
 // The stand-in of a window: the engine's SendMessageA calls it directly.

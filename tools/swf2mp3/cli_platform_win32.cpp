@@ -1,13 +1,16 @@
 // The console converter's system calls on Windows, through the ANSI entry
-// points like the engine's.
+// points like the engine's. The program's manifest makes UTF-8 their code
+// page (Windows 10 1903 and later, and Wine), so names in any script pass.
 #include "cli_platform.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "swf.h"
+#include "system_error.h"
 
 const char kPathSeparators[] = "\\/";
 
@@ -25,7 +28,7 @@ static bool HasSwfExtension(const char* name)
     return length > 4 && lstrcmpiA(name + length - 4, ".swf") == 0;
 }
 
-bool ListSwfFiles(const std::string& folder, std::vector<std::string>* names)
+bool ListSwfFiles(const std::string& folder, std::vector<std::string>* names, std::string* reason)
 {
     // Every entry, filtered here: a "*.swf" pattern would also match through
     // short 8.3 names, such as "clip.swfx".
@@ -33,8 +36,13 @@ bool ListSwfFiles(const std::string& folder, std::vector<std::string>* names)
     std::string pattern = folder + (last == '\\' || last == '/' || last == ':' ? "*" : "\\*");
     WIN32_FIND_DATAA data;
     HANDLE find = FindFirstFileA(pattern.c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return GetLastError() == ERROR_FILE_NOT_FOUND;
+    if (find == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND)
+            return true;
+        *reason = SystemErrorText(error);
+        return false;
+    }
     do {
         if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && HasSwfExtension(data.cFileName))
             names->push_back(data.cFileName);
@@ -44,10 +52,17 @@ bool ListSwfFiles(const std::string& folder, std::vector<std::string>* names)
     return true;
 }
 
-bool CreateFolder(const std::string& path)
+bool CreateFolder(const std::string& path, std::string* reason)
 {
-    CreateDirectoryA(path.c_str(), nullptr);
-    return GetPathKind(path) == PathKind::kFolder;
+    if (!CreateDirectoryA(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+        *reason = SystemErrorText(GetLastError());
+        return false;
+    }
+    if (GetPathKind(path) != PathKind::kFolder) {
+        *reason = SystemErrorText(ERROR_DIRECTORY);
+        return false;
+    }
+    return true;
 }
 
 FileStamp GetFileStamp(const std::string& path)
@@ -68,6 +83,38 @@ bool StderrIsTerminal()
 {
     DWORD mode;
     return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+unsigned long ProcessId()
+{
+    return GetCurrentProcessId();
+}
+
+namespace {
+// The console's output code page before ours; 0 while it is unchanged.
+std::atomic<UINT> g_previousOutputCodePage{0};
+}  // namespace
+
+void PrepareConsole()
+{
+    // Files and pipes get the UTF-8 bytes as they are; only a console needs
+    // telling how to show them.
+    DWORD mode;
+    if (!GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) &&
+        !GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode))
+        return;
+    const UINT previous = GetConsoleOutputCP();
+    if (previous != CP_UTF8 && SetConsoleOutputCP(CP_UTF8))
+        g_previousOutputCodePage = previous;
+}
+
+void RestoreConsole()
+{
+    // The console outlives the program: the shell that started it keeps its
+    // own code page.
+    const UINT previous = g_previousOutputCodePage.exchange(0);
+    if (previous != 0)
+        SetConsoleOutputCP(previous);
 }
 
 // A message-only window: the engine's SendMessageA from this thread calls its

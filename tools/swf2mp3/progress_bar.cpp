@@ -3,36 +3,96 @@
 #include <algorithm>
 
 namespace {
+
 const size_t kBarCells = 30;
-const size_t kLabelChars = 32;
-}  // namespace
+const size_t kLabelBytes = 32;
+constexpr std::chrono::milliseconds kRedrawEvery(100);
 
-CProgressBar::CProgressBar(FILE* stream, bool enabled) : m_stream(stream), m_bEnabled(enabled) {}
-
-void CProgressBar::Start(const std::string& label)
+// The name cut to fit the line, at a character boundary of its UTF-8.
+std::string Label(const std::string& name)
 {
-    m_label = label.size() > kLabelChars ? label.substr(0, kLabelChars - 3) + "..." : label;
+    if (name.size() <= kLabelBytes)
+        return name;
+    size_t end = kLabelBytes - 3;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
+        --end;
+    return name.substr(0, end) + "...";
 }
 
-void CProgressBar::Show(int percent)
+}  // namespace
+
+CProgressBar::CProgressBar(FILE* stream, bool enabled, size_t total)
+    : m_stream(stream), m_bEnabled(enabled), m_nTotal(total)
+{
+}
+
+void CProgressBar::Start(size_t movie, const std::string& name)
 {
     if (!m_bEnabled)
         return;
-    int shown = std::max(percent, 0);
-    size_t filled = std::min<size_t>(static_cast<size_t>(shown) * kBarCells / 100, kBarCells);
-    std::string line = "\r" + m_label + " [" + std::string(filled, '#') + std::string(kBarCells - filled, '.') +
-                       "] " + std::to_string(percent) + "%";
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_running[movie].label = Label(name);
+    Draw();
+}
+
+void CProgressBar::Show(size_t movie, int percent)
+{
+    if (!m_bEnabled)
+        return;
+    std::lock_guard<std::mutex> hold(m_lock);
+    auto it = m_running.find(movie);
+    if (it == m_running.end())
+        return;
+    it->second.percent = percent;
+    Draw();
+}
+
+void CProgressBar::Done(size_t movie)
+{
+    if (!m_bEnabled)
+        return;
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_running.erase(movie);
+    ++m_nDone;
+    Draw();
+}
+
+void CProgressBar::Clear()
+{
+    if (!m_bEnabled)
+        return;
+    std::lock_guard<std::mutex> hold(m_lock);
+    Wipe();
+}
+
+void CProgressBar::Draw()
+{
+    // Wiping for a row does not count: a batch of small movies would
+    // otherwise redraw once a movie.
+    const auto now = std::chrono::steady_clock::now();
+    if (m_bEverDrawn && now - m_lastDraw < kRedrawEvery)
+        return;
+    if (m_running.empty())
+        return;
+    const Running& current = m_running.begin()->second;
+    const size_t shown = static_cast<size_t>(std::max(current.percent, 0));
+    const size_t filled = std::min(shown * kBarCells / 100, kBarCells);
+    std::string line = "\r" + std::to_string(m_nDone) + "/" + std::to_string(m_nTotal) + " " + current.label + " [" +
+                       std::string(filled, '#') + std::string(kBarCells - filled, '.') + "] " +
+                       std::to_string(current.percent) + "%";
     // Pad over what a longer earlier line left behind.
-    size_t visible = line.size() - 1;
+    const size_t visible = line.size() - 1;
     if (visible < m_width)
         line += std::string(m_width - visible, ' ');
     m_width = std::max(m_width, visible);
     fputs(line.c_str(), m_stream);
     fflush(m_stream);
     m_bDrawn = true;
+    m_bEverDrawn = true;
+    m_lastDraw = now;
 }
 
-void CProgressBar::Clear()
+void CProgressBar::Wipe()
 {
     if (!m_bDrawn)
         return;
