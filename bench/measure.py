@@ -4,6 +4,7 @@ command a few times and prints the medians and ratios of this one run.
 
     measure.py CONVERTER WORKDIR MEGABYTES REPEATS
 """
+import lzma
 import os
 import re
 import statistics
@@ -16,15 +17,20 @@ sys.path.insert(0, os.path.join(HERE, "..", "samples"))
 import swf_writer as sw  # noqa: E402
 
 FFMPEG = ["ffmpeg", "-hide_banner", "-loglevel", "error", "-y"]
+# Ten minutes of sound, ~9.6 MB of MP3: longer than an LZMA dictionary of
+# 8 MiB, so that the LZMA movie does not shrink to one copy of its sound, as
+# no real movie does.
+SEED_SECONDS = 600
 
 
 def make_movies(work, megabytes):
     """A long stream-MP3 movie as ffmpeg writes it (one MP3 frame per
-    SoundStreamBlock, a ShowFrame after each), plain and compressed, and 1000
-    movies of ~50 KB, half of them compressed."""
+    SoundStreamBlock, a ShowFrame after each), plain, zlib- and
+    LZMA-compressed, and 1000 movies of ~50 KB, half of them compressed."""
     seed = os.path.join(work, "seed.swf")
-    subprocess.run(FFMPEG + ["-f", "lavfi", "-i", "sine=frequency=440:duration=60", "-f", "lavfi", "-i",
-                             "sine=frequency=660:duration=60", "-filter_complex", "amerge", "-c:a", "libmp3lame",
+    subprocess.run(FFMPEG + ["-f", "lavfi", "-i", "sine=frequency=440:duration=%d" % SEED_SECONDS, "-f", "lavfi",
+                             "-i", "sine=frequency=660:duration=%d" % SEED_SECONDS, "-filter_complex", "amerge",
+                             "-c:a", "libmp3lame",
                              "-b:a", "128k", "-ar", "44100", seed], check=True)
     data = open(seed, "rb").read()
     start = sw.header_length(data)
@@ -57,6 +63,11 @@ def make_movies(work, megabytes):
     paths = {"plain": os.path.join(work, "big.swf"), "compressed": os.path.join(work, "big-cws.swf")}
     open(paths["plain"], "wb").write(big)
     open(paths["compressed"], "wb").write(sw.compress_level(big, 6))
+    # The 8 MiB dictionary of xz's default preset, which Flash's own
+    # LZMA movies use too; the fastest match finder keeps the making short.
+    paths["lzma"] = os.path.join(work, "big-zws.swf")
+    open(paths["lzma"], "wb").write(sw.compress_lzma(big, [{"id": lzma.FILTER_LZMA1, "preset": 1,
+                                                              "dict_size": 8 << 20}]))
     small, _ = build(50000)
     folder = os.path.join(work, "small")
     os.makedirs(folder)
@@ -110,27 +121,30 @@ def peak_rss_mib(command, cwd):
 
 def main():
     converter, work, megabytes, repeats = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
-    floor, inflate = os.path.join(work, "floor"), os.path.join(work, "inflate")
+    floor, inflate, unlzma = (os.path.join(work, name) for name in ("floor", "inflate", "unlzma"))
     print("making the movies ...", flush=True)
     paths, count, seed_blocks, small_size = make_movies(work, megabytes)
     out = os.path.join(work, "out")
     ours = {form: [converter, "-o", out, path] for form, path in paths.items()}
     result = {form: os.path.join(out, os.path.basename(path)[:-4] + ".mp3") for form, path in paths.items()}
     ff_out = os.path.join(work, "ff.mp3")
+    # ffmpeg reads no LZMA movie.
     ffmpeg = {form: FFMPEG + ["-i", path, "-map", "0:a", "-c", "copy", "-f", "mp3", ff_out]
-              for form, path in paths.items()}
+              for form, path in paths.items() if form != "lzma"}
 
     t, cpu = {}, {}
     for form in paths:
         t["ours", form], cpu["ours", form] = median(ours[form], work, repeats, [result[form]])
-        t["ffmpeg", form], cpu["ffmpeg", form] = median(ffmpeg[form], work, repeats, [ff_out])
+        if form in ffmpeg:
+            t["ffmpeg", form], cpu["ffmpeg", form] = median(ffmpeg[form], work, repeats, [ff_out])
     written = os.path.getsize(result["plain"])
     floor_out = os.path.join(work, "floor.out")
     t["floor"], cpu["floor"] = median([floor, paths["plain"], floor_out, str(written)], work, repeats, [floor_out])
     t["zlib"], cpu["zlib"] = median([inflate, paths["compressed"]], work, repeats)
+    t["liblzma"], cpu["liblzma"] = median([unlzma, paths["lzma"]], work, repeats)
     rss = {form: peak_rss_mib(ours[form], work) for form in paths}
     rss["ffmpeg"] = peak_rss_mib(ffmpeg["plain"], work)
-    same = open(result["plain"], "rb").read() == open(result["compressed"], "rb").read()
+    same = all(open(result["plain"], "rb").read() == open(result[form], "rb").read() for form in paths)
     info_wall, _ = median([converter, "--info", os.path.join(work, "small")], work, repeats)
     one_cpu = {form: own_time([converter, "-o", out, os.path.join(work, "small", name)], work,
                               [os.path.join(out, name[:-4] + ".mp3")])
@@ -138,14 +152,16 @@ def main():
     true_cpu = own_time(["/bin/true"], work, [])
 
     mb = 1000000
-    print("movie: %.1f MB plain, %.1f MB compressed, %d SoundStreamBlocks of one MP3 frame each "
-          "(ffmpeg wrote %d for the 60 s seed); %.1f MB written; median of %d runs"
-          % (os.path.getsize(paths["plain"]) / mb, os.path.getsize(paths["compressed"]) / mb, count, seed_blocks,
+    print("movie: %.1f MB plain, %.1f MB zlib, %.1f MB LZMA, %d SoundStreamBlocks of one MP3 frame each "
+          "(ffmpeg wrote %d for the %d s seed); %.1f MB written; median of %d runs"
+          % (os.path.getsize(paths["plain"]) / mb, os.path.getsize(paths["compressed"]) / mb,
+             os.path.getsize(paths["lzma"]) / mb, count, seed_blocks, SEED_SECONDS,
              written / mb, repeats))
     print("%-34s %8s %8s %7s  %-20s %s" % ("wall time", "ours", "other", "ratio", "target", "CPU time ratio"))
     rows = [
         ("plain vs floor (read+write)", ("ours", "plain"), "floor", "<= 1.30x"),
         ("compressed vs zlib inflate alone", ("ours", "compressed"), "zlib", "<= 1.25x"),
+        ("LZMA vs liblzma decoding alone", ("ours", "lzma"), "liblzma", "<= 1.25x"),
         ("plain vs ffmpeg copy", ("ours", "plain"), ("ffmpeg", "plain"), "<= 0.33x"),
         ("compressed vs ffmpeg copy", ("ours", "compressed"), ("ffmpeg", "compressed"), "< 1x"),
     ]
@@ -155,15 +171,15 @@ def main():
     print("ffmpeg / ours: plain %.2fx, compressed %.2fx"
           % (t["ffmpeg", "plain"] / t["ours", "plain"], t["ffmpeg", "compressed"] / t["ours", "compressed"]))
     print("floor: %.3f s, %.0f MB/s" % (t["floor"], os.path.getsize(paths["plain"]) / mb / t["floor"]))
-    print("peak RSS: ours plain %.2f MiB, compressed %.2f MiB (target <= 8 MiB); ffmpeg %.1f MiB"
-          % (rss["plain"], rss["compressed"], rss["ffmpeg"]))
+    print("peak RSS: ours plain %.2f MiB, compressed %.2f MiB, LZMA %.2f MiB (target <= 16 MiB); ffmpeg %.1f MiB"
+          % (rss["plain"], rss["compressed"], rss["lzma"], rss["ffmpeg"]))
     print("--info over 1000 movies of %d KB (half compressed): %.3f s, %.2f ms a movie"
           % (small_size // 1000, info_wall, info_wall))
     print("one %d KB movie converted: %.2f ms plain, %.2f ms compressed of the process's own time, mean of %d "
           "(target < 5 ms; /bin/true takes %.2f ms)" % (small_size // 1000, one_cpu["plain"] * 1000,
                                                         one_cpu["compressed"] * 1000, OWN_TIME_RUNS,
                                                         true_cpu * 1000))
-    print("compressed result equals plain result: %s" % ("yes" if same else "NO"))
+    print("compressed results equal the plain result: %s" % ("yes" if same else "NO"))
 
 
 if __name__ == "__main__":

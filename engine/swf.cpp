@@ -1,9 +1,10 @@
-// CSwf, the reader side: opening a movie, inflating a compressed one into a
-// temporary plain copy, and reading the header facts.
+// CSwf, the reader side: opening a movie, decompressing a compressed one
+// (zlib or LZMA) into a temporary plain copy, and reading the header facts.
 #include "swf.h"
 
 #include "swf_header.h"
 #include "swf_inflate.h"
+#include "swf_unlzma.h"
 #include "temp_copy.h"
 
 #include <cstring>
@@ -21,6 +22,19 @@ void CopyPath(char (&destination)[MAX_PATH], const char* source)
         std::memcpy(destination, source, length);
     }
     destination[length] = '\0';
+}
+
+// Writes the plain form of the movie in source: "Z" starts an LZMA movie,
+// any other first byte but "F" a zlib one. Nothing is written for a plain
+// movie. Both seams answer -1 for a failed write and for nothing else once
+// the movie has 8 bytes.
+int WritePlainForm(CRawFile& source, CRawFile& destination)
+{
+    BYTE first = 0;
+    source.SeekToBegin();
+    if (source.Read(&first, 1) == 1 && first == 'Z')
+        return UnlzmaSwf(source, destination);
+    return InflateSwf(source, destination);
 }
 
 }  // namespace
@@ -90,7 +104,7 @@ BOOL CSwf::OpenPlainCopy()
         CRawFile copy;
         if (!m_pTempPlace->Create(attempt, copy, m_szTempPath))
             break;
-        const int result = InflateSwf(m_file, copy);
+        const int result = WritePlainForm(m_file, copy);
         if (result == 0) {
             // The copy's own handle reads it back: a second open could be
             // refused, and an interrupted program may delete the copy while
@@ -100,7 +114,7 @@ BOOL CSwf::OpenPlainCopy()
             copy.m_hFile = INVALID_HANDLE_VALUE;
             return TRUE;
         }
-        // InflateSwf's -1 for a movie of 8 bytes or more is a failed write
+        // A -1 for a movie of 8 bytes or more is a failed write
         // (a full disk): the place's next choice may take the whole copy.
         const DWORD error = GetLastError();
         const bool writeFailed = result == -1 && m_file.GetLength() >= 8;
@@ -165,7 +179,7 @@ int CSwf::DeCompressSwf(const char* destination, const char* source)
     CRawFile out;
     if (!out.CreateNew(destination))
         return -1;
-    return InflateSwf(in, out);
+    return WritePlainForm(in, out);
 }
 
 int CSwf::GetSwfVersion()

@@ -1,5 +1,5 @@
-// CSwf: one SWF movie. Reads the header facts of a plain ("FWS") or
-// zlib-compressed ("CWS") movie and writes its MP3 sound out of the
+// CSwf: one SWF movie. Reads the header facts of a plain ("FWS"),
+// zlib-compressed ("CWS") or LZMA-compressed ("ZWS") movie and writes its MP3 sound out of the
 // top-level SoundStreamBlock and DefineSound tags.
 #pragma once
 
@@ -22,7 +22,7 @@ public:
     // that made them, so this reader has no tags to walk afterwards.
     CSwf& operator=(const CSwf& other);
 
-    // Opens the movie (inflating a compressed one into a temporary plain
+    // Opens the movie (decompressing a compressed one into a temporary plain
     // copy) and reads its header. 2 on success, 0 on failure.
     int ReadSwf(const char* path);
     // 1 when the first byte of the open file is not 'F', else 0.
@@ -61,7 +61,7 @@ private:
     // copy deleted, facts zero.
     void Reset();
     void DeleteTempCopy();
-    // Inflates the open compressed source into a new temporary copy and
+    // Decompresses the open source into a new temporary copy and
     // opens the copy for reading in its place.
     BOOL OpenPlainCopy();
     int ReadHeader();

@@ -3,6 +3,7 @@ converter's tests and the benchmark.
 
 Movies are built from (code, body) tags; MP3 data comes from ffmpeg.
 """
+import lzma
 import struct
 import zlib
 
@@ -50,8 +51,24 @@ def compress(plain):
     return b"CWS" + plain[3:8] + zlib.compress(plain[8:], 9)
 
 
+def compress_lzma(plain, filters=None):
+    """The ZWS form of a plain movie: same version and FileLength, the length
+    of the LZMA data, its 5 property bytes, then the body as raw LZMA data
+    with an end marker. filters: Python's lzma filter chain (one LZMA1
+    filter); xz's default preset when None."""
+    # The .lzma form is the 5 property bytes, 8 of length, then the data.
+    alone = lzma.compress(plain[8:], format=lzma.FORMAT_ALONE, filters=filters)
+    data = alone[13:]
+    return b"ZWS" + plain[3:8] + struct.pack("<I", len(data)) + alone[:5] + data
+
+
 def plain_form(data):
-    return data if data[:1] == b"F" else b"FWS" + data[3:8] + zlib.decompress(data[8:])
+    if data[:1] == b"F":
+        return data
+    if data[:1] == b"Z":
+        body = lzma.LZMADecompressor(lzma.FORMAT_ALONE).decompress(data[12:17] + b"\xff" * 8 + data[17:])
+        return b"FWS" + data[3:8] + body
+    return b"FWS" + data[3:8] + zlib.decompress(data[8:])
 
 
 def header_length(plain):

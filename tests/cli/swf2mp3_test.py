@@ -127,6 +127,7 @@ def make_fixtures(folder):
     stream = sw.movie(stream_tags(BLOCKS) + [sw.tag(sw.END)], version=6, rate=12, frames=len(BLOCKS))
     write(os.path.join(folder, "stream.swf"), stream)
     write(os.path.join(folder, "stream-cws.swf"), sw.compress(stream))
+    write(os.path.join(folder, "stream-zws.swf"), sw.compress_lzma(stream))
     write(os.path.join(folder, "event.swf"), sw.movie(event_tags() + [sw.tag(sw.SHOW_FRAME), sw.tag(sw.END)]))
     write(os.path.join(folder, "both.swf"), sw.movie(event_tags() + stream_tags(BLOCKS), frames=6))
     write(os.path.join(folder, "none.swf"), sw.movie([sw.tag(sw.SHOW_FRAME), sw.tag(sw.END)]))
@@ -145,6 +146,7 @@ def make_fixtures(folder):
         "movie.fla.swf": {"movie.fla.mp3": STREAM_BYTES},
         "none.swf": None,
         "stream-cws.swf": {"stream-cws.mp3": STREAM_BYTES},
+        "stream-zws.swf": {"stream-zws.mp3": STREAM_BYTES},
         "stream.swf": {"stream.mp3": STREAM_BYTES},
     }
 
@@ -173,7 +175,7 @@ def check_batch(conv, sep):
             path = os.path.join(conv.cwd, "out", n)
             check(os.path.exists(path) and read(path) == data, "%s holds the sound of %s" % (n, name))
     stream_row = next((r for r in rows if r[1] == "stream.swf"), [])
-    check(stream_row[:7] == ["8", "stream.swf", "6", "550*400", "0:0", "12Hz", "6"],
+    check(stream_row[:7] == ["9", "stream.swf", "6", "550*400", "0:0", "12Hz", "6"],
           "the row texts are the file list's: %s" % stream_row[:7])
     garbage_row = next((r for r in rows if r[1] == "garbage.swf"), [])
     check([garbage_row[i] for i in (2, 3, 5, 6)] == ["0", "0*0", "0Hz", "0"] if len(garbage_row) > 6 else False,
@@ -672,8 +674,8 @@ def check_corpus(conv, corpus, step):
         entry = manifest.get(row[1])
         if entry is None or len(row) < 8:
             continue
-        # Only zlib-compressed and plain movies are read; ZWS bodies are not zlib.
-        readable = entry["signature"] in ("FWS", "CWS")
+        # The two malformed LZMA movies end at their end marker: readable too.
+        readable = entry["signature"] in ("FWS", "CWS", "ZWS")
         if step == "info":
             check((len(row) == 8) == readable, "%s: header read %s" % (row[1], "expected" if readable else
                                                                         "refused"))
@@ -702,8 +704,54 @@ def check_corpus(conv, corpus, step):
         if has_stream and entry["top_stream_format"] == "mp3" and entry["signature"] == "FWS":
             theirs = ffmpeg_copy(os.path.join(corpus, row[1]), os.path.join(conv.cwd, "ref.mp3"))
             check(read(main_name) == theirs, "%s: stream file equals ffmpeg's copy" % row[1])
-    leftovers = sorted(set(os.listdir(conv.cwd)) - {"corpus", "out", "ref.mp3"})
+    if step == "convert":
+        check_lzma_forms(conv, corpus, manifest)
+    leftovers = sorted(set(os.listdir(conv.cwd)) - {"corpus", "out", "ref.mp3", "zws", "zws-out"})
     check(leftovers == [], "no temporary copy is left: %s" % leftovers)
+
+
+def outputs(folder, movie):
+    """{suffix: bytes} of the files converting movie wrote into folder."""
+    stem = movie[:-4]
+    found = {}
+    for suffix in (".mp3", "_event.mp3"):
+        data = read(os.path.join(folder, stem + suffix))
+        if data is not None:
+            found[suffix] = data
+    return found
+
+
+def lzma_sibling(name, entry, manifest):
+    """The corpus movie that a derived ZWS movie was re-packed from."""
+    source = entry["source_path"]
+    if source.endswith(" (this folder)"):
+        return source[:-len(" (this folder)")]
+    return next((n for n, e in manifest.items() if n != name and e["signature"] != "ZWS" and
+                 (e["source_repo"], e["source_path"]) == (entry["source_repo"], source)), None)
+
+
+def check_lzma_forms(conv, corpus, manifest):
+    """An LZMA movie gives the same files as the same movie plain or zlib-compressed:
+    the corpus's own ZWS movies against the movies they were made from, and
+    the ZWS form (written by Python's lzma) of every other movie with sound."""
+    out = os.path.join(conv.cwd, "out")
+    for name, entry in sorted(manifest.items()):
+        if entry["signature"] != "ZWS" or not entry["origin"].startswith("derived"):
+            continue
+        sibling = lzma_sibling(name, entry, manifest)
+        check(sibling in manifest, "%s: the movie it was made from is in the corpus" % name)
+        if sibling in manifest:
+            check(outputs(out, name) == outputs(out, sibling) and outputs(out, name),
+                  "%s gives the same files as %s" % (name, sibling))
+    packed = [n for n, e in sorted(manifest.items()) if e["signature"] != "ZWS" and
+              int(e["top_stream_blocks"]) + int(e["top_define_sounds"]) > 0]
+    for name in packed:
+        write(os.path.join(conv.cwd, "zws", name), sw.compress_lzma(sw.plain_form(read(os.path.join(corpus, name)))))
+    status, rows, err = conv.run("-o", "zws-out", "zws")
+    check(status in (0, 1) and len(rows) == len(packed), "the ZWS forms convert (exit %s): %s" % (status, err[-300:]))
+    for name in packed:
+        check(outputs(os.path.join(conv.cwd, "zws-out"), name) == outputs(out, name),
+              "%s stored ZWS gives the same files" % name)
 
 
 def main():

@@ -2,6 +2,7 @@
 // every way a file can fail to be a movie.
 #include "scratch.h"
 #include "swf.h"
+#include "swf_unlzma.h"
 #include "temp_folder.h"
 
 #include <thread>
@@ -72,7 +73,7 @@ TEST_F(ReaderTest, DecodesHeaderFactsOfPlainAndCompressedMovies)
         header.rate = c.rate;
         header.frameCount = 0x1234;
         const Bytes plain = PlainMovie(header, Tag(kEnd, {}));
-        for (const Bytes& movie : {plain, Compress(plain)}) {
+        for (const Bytes& movie : {plain, Compress(plain), CompressLzma(plain)}) {
             CSwf swf;
             ASSERT_EQ(swf.ReadSwf(Put("movie.swf", movie).c_str()), 2);
             EXPECT_EQ(Bytes(swf.m_header, swf.m_header + 8), Bytes(plain.begin(), plain.begin() + 8));
@@ -98,17 +99,20 @@ TEST_F(ReaderTest, CompressedMovieGetsTemporaryPlainCopyUntilDestroyed)
     MovieHeader header;
     header.version = 10;
     const Bytes plain = PlainMovie(header, Concat({Tag(kSoundStreamBlock, StreamBlock(Text("mp3"))), Tag(kEnd, {})}));
-    const std::string path = Put("packed.swf", Compress(plain));
-    {
-        CSwf swf;
-        ASSERT_EQ(swf.ReadSwf(path.c_str()), 2);
-        ASSERT_EQ(TempCopies(), std::vector<std::string>{"tmp.swf"});
-        // The copy is the plain movie, byte for byte, Version and FileLength included.
-        EXPECT_EQ(Slurp((m_dir / "tmp.swf").string()), plain);
-        EXPECT_EQ(swf.CheckCompress(), 0);
+    for (const Bytes& packed : {Compress(plain), CompressLzma(plain)}) {
+        SCOPED_TRACE(packed[0]);
+        const std::string path = Put("packed.swf", packed);
+        {
+            CSwf swf;
+            ASSERT_EQ(swf.ReadSwf(path.c_str()), 2);
+            ASSERT_EQ(TempCopies(), std::vector<std::string>{"tmp.swf"});
+            // The copy is the plain movie, byte for byte, Version and FileLength included.
+            EXPECT_EQ(Slurp((m_dir / "tmp.swf").string()), plain);
+            EXPECT_EQ(swf.CheckCompress(), 0);
+        }
+        EXPECT_TRUE(TempCopies().empty());
+        EXPECT_EQ(Slurp(path), packed);
     }
-    EXPECT_TRUE(TempCopies().empty());
-    EXPECT_EQ(Slurp(path), Compress(plain));
 }
 
 TEST_F(ReaderTest, ExistingTmpSwfIsNeverTouched)
@@ -216,19 +220,79 @@ TEST_F(ReaderTest, BodyInflatingFarBeyondTenTimesItsSizeIsRead)
     EXPECT_EQ(Slurp("out.mp3"), Repeat(0, 2 << 20));
 }
 
+Bytes WithFileLength(Bytes movie, std::uint32_t length)
+{
+    for (int i = 0; i < 4; ++i)
+        movie[4 + i] = static_cast<std::uint8_t>(length >> (8 * i));
+    return movie;
+}
+
+// LZMA data ends at its end marker or after FileLength's bytes, whichever
+// comes first; without either it is cut short.
+TEST_F(ReaderTest, LzmaBodyEndsAtItsEndMarkerOrAtFileLength)
+{
+    const Bytes sound = Repeat('s', 3000);
+    const Bytes plain = PlainMovie({}, Tag(kSoundStreamBlock, StreamBlock(sound)));
+    const auto length = static_cast<std::uint32_t>(plain.size());
+    LzmaOptions noMarker;
+    noMarker.endMarker = false;
+    // Flash's writers claim 8 MiB or more for any movie; the decoder needs
+    // no more than the movie's length.
+    LzmaOptions bigClaim;
+    bigClaim.propertiesDictionary = 0xFFFFFFFF;
+    const Bytes shorter = WithFileLength(Bytes(plain.begin(), plain.end() - 2), length - 2);
+    const struct {
+        const char* name;
+        Bytes movie;
+        Bytes copy;  // empty: the movie is not read
+    } cases[] = {
+        {"end marker", CompressLzma(plain), plain},
+        {"no end marker", CompressLzma(plain, noMarker), plain},
+        {"end marker, FileLength too large", WithFileLength(CompressLzma(plain), 0xFFFFFFFF),
+         WithFileLength(plain, 0xFFFFFFFF)},
+        {"end marker, FileLength shorter than a header", WithFileLength(CompressLzma(plain), 1),
+         WithFileLength(plain, 1)},
+        {"no end marker, FileLength too large", WithFileLength(CompressLzma(plain, noMarker), length + 1000), {}},
+        {"no end marker, FileLength 0", WithFileLength(CompressLzma(plain, noMarker), 0), {}},
+        {"FileLength shorter than the data", WithFileLength(CompressLzma(plain, noMarker), length - 2), shorter},
+        {"dictionary of 4 GiB claimed", CompressLzma(plain, bigClaim), plain},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            CSwf swf;
+            ASSERT_EQ(swf.ReadSwf(Put("movie.swf", c.movie).c_str()), c.copy.empty() ? 0 : 2);
+            if (!c.copy.empty()) {
+                EXPECT_EQ(Slurp("tmp.swf"), c.copy);
+                EXPECT_EQ(swf.ParseSoundData2Mp3("out.mp3"), 1);
+                // The sound block is the movie's last tag.
+                const std::size_t missing = plain.size() - c.copy.size();
+                EXPECT_EQ(Slurp("out.mp3"), Bytes(sound.begin(), sound.end() - missing));
+                fs::remove("out.mp3");
+            }
+        }
+        EXPECT_TRUE(TempCopies().empty());
+    }
+}
+
 TEST_F(ReaderTest, FilesThatAreNoMovieFailWithFactsZeroAndNoCopyLeft)
 {
     const Bytes plain = PlainMovie({}, Tag(kEnd, {}));
     Bytes packed = Compress(plain);
     Bytes badChecksum = packed;
     badChecksum.back() ^= 1;
+    const Bytes lzma = CompressLzma(plain);
+    Bytes badProperties = lzma;
+    badProperties[12] = 225;  // pb would be 5
     const struct {
         const char* name;
         Bytes bytes;
     } cases[] = {
         {"empty", {}},
         {"neither F nor C", Concat({Text("XWS"), Bytes(plain.begin() + 3, plain.end())})},
-        {"LZMA body", Concat({Text("ZWS"), Hex("0D 20 00 00 00 0B 00 00 00 5D 00 00 10 00 00 1B 92 A1 D9 8C 60 00 00")})},
+        {"LZMA, shorter than its header", Bytes(lzma.begin(), lzma.begin() + 16)},
+        {"LZMA, properties that are no LZMA's", badProperties},
+        {"LZMA, data that is no LZMA's", Concat({Bytes(lzma.begin(), lzma.begin() + 17), Repeat(0xFF, 40)})},
         {"compressed, shorter than its header", Text("CWS\x06")},
         {"compressed, body not zlib", Concat({Text("CWS"), Hex("06 20 00 00 00"), Repeat(0x55, 40)})},
         {"compressed, stream cut short", Bytes(packed.begin(), packed.end() - 5)},
@@ -255,6 +319,12 @@ TEST_F(ReaderTest, DeCompressSwfResults)
 {
     const Bytes plain = PlainMovie({}, Tag(kEnd, {}));
     const Bytes packed = Compress(plain);
+    const Bytes lzma = CompressLzma(plain);
+    // A movie longer than the cap whose dictionary would be as long.
+    LzmaOptions hugeDictionary;
+    hugeDictionary.propertiesDictionary = 0xFFFFFFFF;
+    Bytes huge = PlainMovie({}, Tag(kEnd, {}));
+    huge[7] = 0x7F;  // FileLength 2 GiB
     const struct {
         const char* name;
         Bytes bytes;
@@ -266,6 +336,10 @@ TEST_F(ReaderTest, DeCompressSwfResults)
         {"shorter than 8 bytes", Text("CWS\x06\x01"), -1, {}},
         {"cut short", Bytes(packed.begin(), packed.end() - 1), Z_DATA_ERROR, {}},
         {"not zlib", Concat({Text("CWS"), Hex("06 20 00 00 00"), Repeat(0x55, 40)}), Z_DATA_ERROR, {}},
+        {"LZMA", CompressLzma(plain), kUnlzmaOk, plain},
+        {"LZMA, shorter than its header", Bytes(lzma.begin(), lzma.begin() + 16), kUnlzmaDataError, {}},
+        {"LZMA, cut short", Bytes(lzma.begin(), lzma.begin() + 20), kUnlzmaDataError, {}},
+        {"LZMA, dictionary above the cap", CompressLzma(huge, hugeDictionary), kUnlzmaMemError, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,6 +408,39 @@ TEST_F(ReaderTest, EveryTruncationOfACompressedMovieFailsCleanly)
         CSwf swf;
         EXPECT_EQ(swf.ReadSwf(Put("cut.swf", Bytes(packed.begin(), packed.begin() + t)).c_str()), 0);
         EXPECT_TRUE(TempCopies().empty());
+    }
+}
+
+// LZMA has no checksum, and its last bytes may hold no more output: a cut
+// movie either fails cleanly or is read whole, never in part. A damaged
+// byte may decode to other bytes, but never past the buffers.
+TEST_F(ReaderTest, EveryTruncationOfAnLzmaMovieFailsCleanlyOrLosesNothing)
+{
+    const Bytes plain = PlainMovie({}, Tag(kSoundStreamBlock, StreamBlock(Text("a short sound, a short sound"))));
+    LzmaOptions noMarker;
+    noMarker.endMarker = false;
+    for (const Bytes& packed : {CompressLzma(plain), CompressLzma(plain, noMarker)}) {
+        for (std::size_t t = 0; t < packed.size(); ++t) {
+            SCOPED_TRACE("length " + std::to_string(t) + " of " + std::to_string(packed.size()));
+            {
+                CSwf swf;
+                if (swf.ReadSwf(Put("cut.swf", Bytes(packed.begin(), packed.begin() + t)).c_str()) == 2) {
+                    EXPECT_EQ(Slurp("tmp.swf"), plain);
+                }
+            }
+            EXPECT_TRUE(TempCopies().empty());
+        }
+        for (std::size_t i = 17; i < packed.size(); ++i) {
+            Bytes damaged = packed;
+            damaged[i] ^= 0x5A;
+            {
+                CSwf swf;
+                // Whatever the damage decodes to is walked like any movie.
+                if (swf.ReadSwf(Put("damaged.swf", damaged).c_str()) == 2)
+                    swf.ParseSoundData2Mp3("out.mp3");
+            }
+            EXPECT_TRUE(TempCopies().empty());
+        }
     }
 }
 

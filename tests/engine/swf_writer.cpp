@@ -1,6 +1,7 @@
 // The fixture writer: bit-packed RECTs, tag headers, sound bodies, movies.
 #include "swf_writer.h"
 
+#include <lzma.h>
 #include <stdexcept>
 #include <zlib.h>
 
@@ -102,4 +103,35 @@ Bytes Compress(const Bytes& plain)
     Bytes movie(plain.begin(), plain.begin() + 8);
     movie[0] = 'C';
     return Concat({movie, body});
+}
+
+Bytes CompressLzma(const Bytes& plain, const LzmaOptions& options)
+{
+    lzma_options_lzma lzma;
+    if (lzma_lzma_preset(&lzma, 6))
+        throw std::runtime_error("no LZMA preset");
+    lzma.dict_size = options.dictionary;
+    // The extended filter writes the end marker only when asked to.
+    lzma.ext_flags = options.endMarker ? LZMA_LZMA1EXT_ALLOW_EOPM : 0;
+    const lzma_filter filters[2] = {{LZMA_FILTER_LZMA1EXT, &lzma}, {LZMA_VLI_UNKNOWN, nullptr}};
+    Bytes body(plain.size() + plain.size() / 2 + 1024);
+    std::size_t size = 0;
+    if (lzma_raw_buffer_encode(filters, nullptr, plain.data() + 8, plain.size() - 8, body.data(), &size,
+                               body.size()) != LZMA_OK)
+        throw std::runtime_error("LZMA encoding failed");
+    body.resize(size);
+    Bytes movie(plain.begin(), plain.begin() + 8);
+    movie[0] = 'Z';
+    for (int i = 0; i < 4; ++i)
+        movie.push_back(static_cast<std::uint8_t>(size >> (8 * i)));
+    // The properties: lc, lp and pb in one byte, then the dictionary size.
+    movie.push_back(static_cast<std::uint8_t>((lzma.pb * 5 + lzma.lp) * 9 + lzma.lc));
+    for (int i = 0; i < 4; ++i)
+        movie.push_back(static_cast<std::uint8_t>(options.propertiesDictionary >> (8 * i)));
+    return Concat({movie, body});
+}
+
+Bytes CompressLzma(const Bytes& plain)
+{
+    return CompressLzma(plain, LzmaOptions());
 }

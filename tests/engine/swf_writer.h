@@ -40,3 +40,15 @@ struct MovieHeader {
 Bytes PlainMovie(const MovieHeader& header, const Bytes& tags);
 // The same movie stored "CWS": the body after byte 8 zlib-compressed.
 Bytes Compress(const Bytes& plain);
+
+struct LzmaOptions {
+    bool endMarker = true;
+    std::uint32_t dictionary = 1 << 16;
+    // The dictionary size the properties claim: the real one unless a test
+    // makes them lie.
+    std::uint32_t propertiesDictionary = 1 << 16;
+};
+// The same movie stored "ZWS": the length of the LZMA data, the 5 bytes of
+// LZMA properties, then the body LZMA-compressed.
+Bytes CompressLzma(const Bytes& plain, const LzmaOptions& options);
+Bytes CompressLzma(const Bytes& plain);
