@@ -2,13 +2,15 @@
 // from memory; bodies it skips past the buffer are skipped with a seek.
 #include "file_cursor.h"
 
+#include "buffer_sizes.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
 
 namespace {
 
-constexpr DWORD kBufferSize = 128 * 1024;
+constexpr DWORD kBufferSize = kCursorBufferSize;
 // The furthest one relative seek may move.
 constexpr DWORD kMaxSeekStep = 0x7FFFFFFF;
 

@@ -1,13 +1,15 @@
 // Small writes (one MP3 frame per tag is common) are gathered in a buffer.
 #include "file_sink.h"
 
+#include "buffer_sizes.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
 
 namespace {
 
-constexpr DWORD kBufferSize = 64 * 1024;
+constexpr DWORD kBufferSize = kSinkBufferSize;
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 // fixed chunks straight into the plain copy.
 #include "swf_inflate.h"
 
+#include "buffer_sizes.h"
+
 #include <cstring>
 #include <memory>
 #include <new>
@@ -9,8 +11,8 @@
 
 namespace {
 
-constexpr DWORD kInputChunk = 64 * 1024;
-constexpr DWORD kOutputChunk = 64 * 1024;
+constexpr DWORD kInputChunk = kDecompressChunk;
+constexpr DWORD kOutputChunk = kDecompressChunk;
 constexpr int kWriteFailed = -1;
 
 class CInflater {

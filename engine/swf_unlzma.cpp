@@ -2,6 +2,7 @@
 // in fixed chunks straight into the plain copy, as for a zlib movie.
 #include "swf_unlzma.h"
 
+#include "buffer_sizes.h"
 #include "swf_inflate.h"
 
 #include <algorithm>
@@ -13,8 +14,8 @@
 
 namespace {
 
-constexpr DWORD kInputChunk = 64 * 1024;
-constexpr DWORD kOutputChunk = 64 * 1024;
+constexpr DWORD kInputChunk = kDecompressChunk;
+constexpr DWORD kOutputChunk = kDecompressChunk;
 constexpr DWORD kHeaderLength = 17;  // "ZWS", version, FileLength, compressed length, properties
 constexpr DWORD kPlainHeaderLength = 8;
 constexpr DWORD kPropertiesOffset = 12;

@@ -44,9 +44,26 @@ int main(int argc, char** argv)
                                                  Tag(kShowFrame, {})}));
     const Bytes pastEnd = PlainMovie(header, Concat({Tag(kSoundStreamBlock, StreamBlock(mp3)),
                                                      TagHeader(kSoundStreamBlock, 0xFFFFFFFF, true), mp3}));
-    const bool ok = Save(folder, "both.swf", both) && Save(folder, "both_cws.swf", Compress(both)) &&
-                    Save(folder, "events.swf", events) && Save(folder, "events_cws.swf", Compress(events)) &&
-                    Save(folder, "past_end.swf", pastEnd) && Save(folder, "header_only.swf", PlainMovie({}, {}));
+    // Each seed goes in plain, zlib- and LZMA-compressed (with and without
+    // the LZMA end marker): add a movie here and it gets every form.
+    const struct {
+        const char* name;
+        Bytes movie;
+    } seeds[] = {
+        {"both", both},
+        {"events", events},
+        {"past_end", pastEnd},
+        {"header_only", PlainMovie({}, {})},
+    };
+    LzmaOptions noMarker;
+    noMarker.endMarker = false;
+    bool ok = true;
+    for (const auto& seed : seeds) {
+        const std::string name = seed.name;
+        ok = ok && Save(folder, name + ".swf", seed.movie) && Save(folder, name + "_cws.swf", Compress(seed.movie)) &&
+             Save(folder, name + "_zws.swf", CompressLzma(seed.movie)) &&
+             Save(folder, name + "_zws_no_end.swf", CompressLzma(seed.movie, noMarker));
+    }
     if (!ok) {
         std::fprintf(stderr, "make_seeds: cannot write to %s\n", folder.c_str());
         return 1;

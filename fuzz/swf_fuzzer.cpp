@@ -1,7 +1,8 @@
 // Fuzz target: arbitrary bytes as a movie file, read and extracted the way a
 // conversion does, in a scratch folder of its own. Beyond what the sanitizers
 // catch, it stops on a temporary copy left behind, and on output files that
-// disagree with the result.
+// disagree with the result. Files go through the Win32 calls only, which the
+// fuzz build keeps in memory.
 #include "swf.h"
 
 #include <cstdint>
@@ -37,7 +38,7 @@ void EnterScratchFolder()
 
 bool Exists(const char* path)
 {
-    return access(path, F_OK) == 0;
+    return PathFileExistsA(path) != FALSE;
 }
 
 void Check(bool condition, const char* what)
@@ -53,11 +54,12 @@ void Check(bool condition, const char* what)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     EnterScratchFolder();
-    FILE* file = std::fopen("movie.swf", "wb");
-    Check(file != nullptr, "cannot write the input");
-    if (size > 0)
-        std::fwrite(data, 1, size, file);
-    std::fclose(file);
+    {
+        CRawFile movie;
+        Check(movie.Open("movie.swf", FILE_WRITE_DATA) &&
+                  movie.Write(data, static_cast<DWORD>(size)) == static_cast<DWORD>(size),
+              "cannot write the input");
+    }
 
     {
         CSwf swf;
@@ -76,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(!Exists("out_event.mp3"), "event file without sound");
     }
     Check(!Exists("tmp.swf"), "temporary copy left behind");
-    unlink("out.mp3");
-    unlink("out_event.mp3");
+    DeleteFileA("out.mp3");
+    DeleteFileA("out_event.mp3");
     return 0;
 }

@@ -1,6 +1,7 @@
 // The Win32 file calls over POSIX descriptors. A handle holds the descriptor
 // plus one, so that no valid handle is null.
 #include "last_error.h"
+#include "seek_target.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -135,10 +136,6 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD metho
     const int fd = FdFromHandle(file);
     if (Fails(fd))
         return INVALID_SET_FILE_POINTER;
-    std::int64_t move = distance;
-    if (distanceHigh != nullptr)
-        move = static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(*distanceHigh)) << 32) |
-                                         static_cast<std::uint32_t>(distance));
     std::int64_t base;
     if (method == FILE_BEGIN) {
         base = 0;
@@ -153,16 +150,9 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD metho
     }
     if (base < 0)
         return FailWithErrno(errno, INVALID_SET_FILE_POINTER);
-    const std::int64_t target = base + move;
-    if (target < 0) {
-        SetLastError(ERROR_NEGATIVE_SEEK);
+    const std::int64_t target = SeekTarget(base, distance, distanceHigh);
+    if (target < 0)
         return INVALID_SET_FILE_POINTER;
-    }
-    // Without a high part, a position beyond 32 bits cannot be reported.
-    if (distanceHigh == nullptr && target > 0xFFFFFFFFll) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_SET_FILE_POINTER;
-    }
     if (lseek(fd, static_cast<off_t>(target), SEEK_SET) < 0)
         return FailWithErrno(errno, INVALID_SET_FILE_POINTER);
     if (distanceHigh != nullptr)
@@ -205,6 +195,11 @@ BOOL MoveFileA(const char* existing, const char* newName)
         return FailWithErrno(errno, FALSE);
     unlink(existing);
     return TRUE;
+}
+
+BOOL PathFileExistsA(const char* path)
+{
+    return path != nullptr && access(path, F_OK) == 0;
 }
 
 BOOL CreateDirectoryA(const char* path, void* security)

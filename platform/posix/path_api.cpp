@@ -1,4 +1,5 @@
-// The shell's path helpers and the current and temporary folders.
+// The shell's path helpers and the current and temporary folders (the
+// existence test is with the file calls).
 #include "last_error.h"
 
 #include <cerrno>
@@ -37,11 +38,6 @@ DWORD GetTempPathA(DWORD size, char* buffer)
     if (path.back() != '/')
         path += '/';
     return CopyOut(path, size, buffer);
-}
-
-BOOL PathFileExistsA(const char* path)
-{
-    return path != nullptr && access(path, F_OK) == 0;
 }
 
 // The last "." of the final path component, or the terminating NUL when the
