@@ -1,11 +1,12 @@
 // CSwf, the extractor side: walks the top-level tags of the open movie and
-// writes SoundStreamBlock bodies to the output file and DefineSound bodies
-// to its "_event.mp3" companion.
+// writes the stream sound (SoundStreamBlock) to the output file and the event
+// sounds (DefineSound) to its "_event.mp3" companion, as MP3.
 #include "swf.h"
 
-#include "file_sink.h"
 #include "progress.h"
 #include "same_file.h"
+#include "sound_file.h"
+#include "sound_source.h"
 #include "tag_walk.h"
 
 #include <cstring>
@@ -37,12 +38,12 @@ bool MakeEventPath(const char* outputPath, char (&eventPath)[MAX_PATH])
 // Copies what is left of a tag body after its leading bytes; a body cut
 // short by the end of the file gives what is there. false when a write
 // failed.
-bool CopyBody(CTagBody& body, DWORD lead, CFileSink& sink)
+bool CopyBody(CTagBody& body, DWORD lead, CSoundFile& file)
 {
     body.Skip(lead);
     const BYTE* data;
     while (DWORD n = body.Peek(&data, body.Left())) {
-        if (!sink.Write(data, n))
+        if (!file.WriteMp3(data, n))
             return false;
         body.Advance(n);
     }
@@ -50,13 +51,15 @@ bool CopyBody(CTagBody& body, DWORD lead, CFileSink& sink)
 }
 
 // The extractor's side of the walk: stream blocks to the output file, sounds
-// to the event file, frames to the progress window. A file that cannot be
-// created or written stops the walk and is recorded in failure.
+// to the event file, frames to the progress window. MP3 sound, and stream
+// blocks with no head before them, are written as they are; sound of the
+// other formats is decoded and encoded to MP3 in its place. A file that
+// cannot be created or written stops the walk and is recorded in failure.
 class CSoundFiles final : public ITagVisitor {
 public:
     CSoundFiles(const char* outputPath, HWND window, WORD frameCount, SwfFailure& failure)
         : m_szOutputPath(outputPath), m_bHasEventPath(MakeEventPath(outputPath, m_szEventPath)),
-          m_progress(window, frameCount), m_failure(failure)
+          m_progress(window, frameCount), m_failure(failure), m_stream(m_streamFile), m_event(m_eventFile)
     {
     }
 
@@ -75,31 +78,58 @@ public:
         if (!m_streamFile.IsOpen() && !m_streamFile.Open(m_szOutputPath))
             return Fail(SwfFailure::kCreateOutput, m_szOutputPath, m_streamFile.GetError());
         m_bStreamWritten = true;
-        if (!CopyBody(body, kStreamBlockLead, m_streamFile))
-            return Fail(SwfFailure::kWriteOutput, m_szOutputPath, m_streamFile.GetError());
+        bool written;
+        if (!m_bHead || m_head.nFormat == kSoundMp3) {
+            written = CopyBody(body, kStreamBlockLead, m_streamFile);
+        } else {
+            if (!m_bStreamDecoding) {
+                m_stream.Start(m_head);
+                m_bStreamDecoding = true;
+            }
+            written = m_stream.Feed(body) && m_stream.EndBlock();
+        }
+        return written || Fail(SwfFailure::kWriteOutput, m_szOutputPath, m_streamFile.GetError());
+    }
+
+    bool OnStreamHead(DWORD sprite, const SStreamHead& head) override
+    {
+        if (sprite != kTopLevel)
+            return true;
+        // A new head ends the sound decoded so far; the next block starts
+        // the stream anew in the head's format.
+        if (!EndStream())
+            return false;
+        m_bHead = true;
+        m_head = head.format;
         return true;
     }
 
-    bool OnDefineSound(const SDefineSound&, CTagBody& data) override
+    bool OnDefineSound(const SDefineSound& sound, CTagBody& data) override
     {
         if (!m_eventFile.IsOpen() && !m_bHasEventPath)
             return Fail(SwfFailure::kCreateOutput, m_szOutputPath, ERROR_FILENAME_EXCED_RANGE);
         if (!m_eventFile.IsOpen() && !m_eventFile.Open(m_szEventPath))
             return Fail(SwfFailure::kCreateOutput, m_szEventPath, m_eventFile.GetError());
         m_bEventWritten = true;
-        // The walk has read SoundId, the format byte and SoundSampleCount;
-        // SeekSamples remains before the MP3 frames.
-        if (!CopyBody(data, kDefineSoundLead - kDefineSoundHeader, m_eventFile))
-            return Fail(SwfFailure::kWriteOutput, m_szEventPath, m_eventFile.GetError());
-        return true;
+        bool written;
+        if (!sound.bComplete || sound.format.nFormat == kSoundMp3) {
+            // The walk has read SoundId, the format byte and
+            // SoundSampleCount; SeekSamples remains before the MP3 frames.
+            written = CopyBody(data, kDefineSoundLead - kDefineSoundHeader, m_eventFile);
+        } else {
+            m_event.Start(sound.format);
+            written = m_event.Feed(data) && m_event.Finish();
+        }
+        return written || Fail(SwfFailure::kWriteOutput, m_szEventPath, m_eventFile.GetError());
     }
 
-    // Closes both files, moving an event file without a stream file to the
-    // output path. 1 when any sound tag was met, else 0.
+    // Ends the stream sound, closes both files and moves an event file
+    // without a stream file to the output path. 1 when any sound tag was
+    // met, else 0.
     int Finish()
     {
         // What was written before a failure stays where it is.
-        if (m_failure.kind != SwfFailure::kNone)
+        if (m_failure.kind != SwfFailure::kNone || !EndStream())
             return 0;
         // The last buffered bytes are written here, so these writes can fail too.
         if (!m_streamFile.Close())
@@ -115,6 +145,15 @@ public:
     }
 
 private:
+    // Writes the last of a decoded stream sound. false when that fails.
+    bool EndStream()
+    {
+        if (!m_bStreamDecoding)
+            return true;
+        m_bStreamDecoding = false;
+        return m_stream.Finish() || Fail(SwfFailure::kWriteOutput, m_szOutputPath, m_streamFile.GetError());
+    }
+
     // Records the failure; false, which stops the walk.
     bool Fail(SwfFailure::Kind kind, const char* path, DWORD error)
     {
@@ -127,10 +166,15 @@ private:
     const char* m_szOutputPath;
     char m_szEventPath[MAX_PATH] = "";
     bool m_bHasEventPath;
-    CFileSink m_streamFile;
-    CFileSink m_eventFile;
+    CSoundFile m_streamFile;
+    CSoundFile m_eventFile;
     CProgress m_progress;
     SwfFailure& m_failure;
+    CSoundSource m_stream;
+    CSoundSource m_event;
+    SSoundFormat m_head = {};
+    bool m_bHead = false;
+    bool m_bStreamDecoding = false;
     bool m_bStreamWritten = false;
     bool m_bEventWritten = false;
 };

@@ -64,6 +64,19 @@ int main(int argc, char** argv)
              Save(folder, name + "_zws.swf", CompressLzma(seed.movie)) &&
              Save(folder, name + "_zws_no_end.swf", CompressLzma(seed.movie, noMarker));
     }
+    // Sound of every format the engine decodes, as event sounds and as a
+    // stream of two blocks: 16-bit stereo at 22 kHz by the format byte.
+    for (int format : {0, 1, 3, 4, 5, 6, 7, 8, 11}) {
+        Bytes data;
+        for (int i = 0; i < 150; ++i)
+            data.push_back(static_cast<std::uint8_t>(i * 37 + format));
+        const auto formatByte = static_cast<std::uint8_t>((format << 4) | 0x0B);
+        const Bytes sound = Tag(kDefineSound, Concat({Hex("01 00"), {formatByte}, Hex("00 10 00 00"), data}));
+        const Bytes head = Tag(kSoundStreamHead, Concat({{formatByte, formatByte}, Hex("00 01")}));
+        const Bytes block = Tag(kSoundStreamBlock, data);
+        const Bytes movie = PlainMovie(header, Concat({sound, head, block, Tag(kShowFrame, {}), block, Tag(kShowFrame, {})}));
+        ok = ok && Save(folder, "format" + std::to_string(format) + ".swf", movie);
+    }
     if (!ok) {
         std::fprintf(stderr, "make_seeds: cannot write to %s\n", folder.c_str());
         return 1;

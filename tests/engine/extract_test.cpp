@@ -61,8 +61,8 @@ TEST_F(ExtractTest, SoundTagsGoToStreamAndEventFiles)
         {"bodies no longer than their lead still make the files",
          Concat({Tag(kSoundStreamBlock, Hex("01 02 03 04")), Tag(kDefineSound, Hex("01")), Tag(kSoundStreamBlock, {})}), 1,
          {"out.mp3", "out_event.mp3"}, {}, {}},
-        {"other formats are written as they are", Tag(kDefineSound, Concat({Hex("01 00 3F 10 00 00 00"), kC})), 1,
-         {"out.mp3"}, Bytes(kC.begin() + 2, kC.end()), {}},
+        {"a sound of a format nothing decodes still counts, and writes nothing",
+         Tag(kDefineSound, Concat({Hex("01 00 F0 10 00 00 00"), kC})), 1, {"out.mp3"}, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

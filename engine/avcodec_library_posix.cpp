@@ -1,0 +1,47 @@
+// Loads Debian's libavcodec and libavutil of the major versions we were
+// built against, on first use.
+#include "avcodec_library.h"
+
+#include <dlfcn.h>
+
+namespace {
+
+#define BRINDLEPOT_STRING(x) #x
+#define BRINDLEPOT_SONAME(name, major) "lib" name ".so." BRINDLEPOT_STRING(major)
+
+template <typename Function>
+bool Find(void* library, const char* name, Function* function)
+{
+    *function = reinterpret_cast<Function>(dlsym(library, name));
+    return *function != nullptr;
+}
+
+bool Load(SAvCodecLibrary* av)
+{
+    void* util = dlopen(BRINDLEPOT_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+    void* codec = dlopen(BRINDLEPOT_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+    // The libraries stay loaded for the life of the process.
+    return util != nullptr && codec != nullptr && Find(codec, "avcodec_find_decoder", &av->FindDecoder) &&
+           Find(codec, "avcodec_alloc_context3", &av->AllocContext) && Find(codec, "avcodec_open2", &av->Open) &&
+           Find(codec, "avcodec_free_context", &av->FreeContext) &&
+           Find(codec, "avcodec_send_packet", &av->SendPacket) &&
+           Find(codec, "avcodec_receive_frame", &av->ReceiveFrame) &&
+           Find(codec, "av_packet_alloc", &av->PacketAlloc) && Find(codec, "av_packet_free", &av->PacketFree) &&
+           Find(util, "av_frame_alloc", &av->FrameAlloc) && Find(util, "av_frame_free", &av->FrameFree) &&
+           Find(util, "av_channel_layout_default", &av->DefaultLayout) &&
+           Find(util, "av_log_set_level", &av->LogSetLevel);
+}
+
+}  // namespace
+
+const SAvCodecLibrary* AvCodecLibrary()
+{
+    static SAvCodecLibrary library;
+    static const bool loaded = [] {
+        if (!Load(&library))
+            return false;
+        library.LogSetLevel(AV_LOG_QUIET);
+        return true;
+    }();
+    return loaded ? &library : nullptr;
+}

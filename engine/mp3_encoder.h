@@ -1,0 +1,51 @@
+// The MP3 encoder, our seam over LAME: 16-bit PCM in, MP3 frames out.
+// Constant bitrate and no Xing/Info frame, so that what one encoder writes
+// can stand between other MP3 sound in one file and the whole still plays
+// as one stream.
+#pragma once
+
+#include "win32_api.h"
+
+// Takes the MP3 bytes an encoder makes.
+class IMp3Sink {
+public:
+    virtual ~IMp3Sink() = default;
+    // false when the bytes cannot be written.
+    virtual bool OnMp3(const BYTE* data, DWORD count) = 0;
+};
+
+class CMp3Encoder {
+public:
+    CMp3Encoder();
+    ~CMp3Encoder();
+    CMp3Encoder(const CMp3Encoder&) = delete;
+    CMp3Encoder& operator=(const CMp3Encoder&) = delete;
+
+    // PCM of inRate and inChannels (1 or 2) becomes MP3 of outRate and
+    // outChannels: LAME resamples and mixes down; mono is doubled here for
+    // stereo. outRate must be one of MP3's rates. FALSE when LAME refuses.
+    BOOL Open(DWORD inRate, int inChannels, DWORD outRate, int outChannels);
+    // Interleaved sample frames. false when the sink failed.
+    bool Encode(const short* samples, DWORD frames, IMp3Sink& sink);
+    // Writes the last frames and closes the encoder.
+    bool Finish(IMp3Sink& sink);
+    void Close();
+
+    // The constant bitrate in kbit/s chosen for a rate and channel count.
+    static int Bitrate(DWORD rate, int channels);
+    // The nearest rate MP3 has, at least the given one where it can:
+    // 5,512 Hz becomes 11,025 Hz.
+    static DWORD Mp3Rate(DWORD rate);
+
+private:
+    bool Grow(DWORD frames);
+    DWORD OutSize() const;
+
+    struct lame_global_struct* m_pLame;
+    int m_nInChannels;
+    int m_nOutChannels;
+    short* m_pStereo;  // mono doubled for a stereo file
+    BYTE* m_pOut;
+    DWORD m_nCapacity;   // input sample frames the buffers hold
+    DWORD m_nOutFrames;  // the most sample frames they make at the output rate
+};

@@ -1,0 +1,46 @@
+// The sound decoder, our seam over libavcodec: packets of one SWF sound
+// format in, 16-bit PCM with its rate and channel count out.
+#pragma once
+
+#include "tag_walk.h"
+
+struct AVCodecContext;
+struct AVPacket;
+struct AVFrame;
+
+// Takes decoded PCM: interleaved signed 16-bit sample frames.
+class IPcmSink {
+public:
+    virtual ~IPcmSink() = default;
+    // false stops the decoding (a failed write).
+    virtual bool OnPcm(const short* samples, DWORD frames) = 0;
+};
+
+class CSoundDecoder {
+public:
+    CSoundDecoder();
+    ~CSoundDecoder();
+    CSoundDecoder(const CSoundDecoder&) = delete;
+    CSoundDecoder& operator=(const CSoundDecoder&) = delete;
+
+    // FALSE when the format has no decoder, or libavcodec cannot be had.
+    // Rates and channels as DescribeSound gives them.
+    BOOL Open(const SSoundFormat& format);
+    DWORD Rate() const { return m_nRate; }
+    int Channels() const { return m_nChannels; }
+    // Decodes one packet of whole codec frames. A packet that does not
+    // decode gives nothing. false when the sink stopped.
+    bool Decode(const BYTE* data, DWORD size, IPcmSink& sink);
+    void Close();
+
+private:
+    bool Drain(IPcmSink& sink);
+
+    AVCodecContext* m_pContext;
+    AVPacket* m_pPacket;
+    AVFrame* m_pFrame;
+    DWORD m_nRate;
+    int m_nChannels;
+    short* m_pPcm;  // interleaved copy of one decoded frame
+    DWORD m_nPcmCapacity;
+};
