@@ -150,6 +150,12 @@ def main():
                               [os.path.join(out, name[:-4] + ".mp3")])
                for form, name in (("plain", "m0000.swf"), ("compressed", "m0001.swf"))}
     true_cpu = own_time(["/bin/true"], work, [])
+    # Many movies at once, and the options that walk clips and name sounds.
+    small_dir = os.path.join(work, "small")
+    small_out = [os.path.join(out, "m%04d.mp3" % i) for i in range(1000)]
+    jobs = {j: median([converter, "-j", str(j), "-o", out, small_dir], work, repeats, small_out)[0] for j in (1, 2)}
+    extras = median([converter, "--sprites", "--each", "-o", out, paths["plain"]], work, repeats,
+                    [result["plain"]])[0]
 
     mb = 1000000
     print("movie: %.1f MB plain, %.1f MB zlib, %.1f MB LZMA, %d SoundStreamBlocks of one MP3 frame each "
@@ -180,6 +186,10 @@ def main():
                                                         one_cpu["compressed"] * 1000, OWN_TIME_RUNS,
                                                         true_cpu * 1000))
     print("compressed results equal the plain result: %s" % ("yes" if same else "NO"))
+    print("1000 movies of %d KB converted (half compressed): -j 1 %.3f s, -j 2 %.3f s: %.2fx faster "
+          "(target >= 1.7x on %d cores)" % (small_size // 1000, jobs[1], jobs[2], jobs[1] / jobs[2], os.cpu_count()))
+    print("--sprites --each on the plain movie: %.3f s against %.3f s: %.2fx (target <= 1.1x)"
+          % (extras, t["ours", "plain"], extras / t["ours", "plain"]))
 
 
 if __name__ == "__main__":

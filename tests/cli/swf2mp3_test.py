@@ -19,6 +19,7 @@ once, since every Wine process costs seconds. Exit 77 skips (no corpus).
 import argparse
 import csv
 import glob
+import json
 import os
 import pty
 import re
@@ -235,9 +236,9 @@ def check_info_and_usage(conv):
     proc = subprocess.run(conv.command("--help"), capture_output=True)
     helptext = text(proc.stdout)
     check(proc.returncode == 0 and helptext.startswith("usage: swf2mp3"), "--help prints the usage and exits 0")
-    for option in ["-o FOLDER", "-j N", "--info", "--help", "--version"]:
+    for option in ["-o FOLDER", "-j N", "--each", "--sprites", "--json", "--info", "--help", "--version"]:
         check(option in helptext, "--help describes %s" % option)
-    check(helptext.count("swf2mp3 -") >= 3, "--help gives examples")
+    check(helptext.count("swf2mp3 -") >= 6, "--help gives an example for each option")
     check("\\t" in helptext, "--help says how tabs in names are shown")
     proc = subprocess.run(conv.command("--version"), capture_output=True)
     check(proc.returncode == 0 and text(proc.stdout).startswith("swf2mp3 1.2"), "--version: %r" % proc.stdout)
@@ -245,7 +246,8 @@ def check_info_and_usage(conv):
     if shutil.which("man"):
         proc = subprocess.run(["man", "-l", "-Tutf8", man], capture_output=True, env=dict(os.environ, MANWIDTH="100"))
         page = re.sub(".\x08", "", text(proc.stdout))  # no overstrikes for bold
-        for option in ["-o", "-j", "--info", "--help", "--version", "EXIT STATUS", "EXAMPLES"]:
+        for option in ["-o", "-j", "--each", "--sprites", "--json", "--info", "--help", "--version", "EXIT STATUS",
+                       "EXAMPLES"]:
             check(option in page, "the manual page has %s" % option)
 
 
@@ -426,6 +428,8 @@ def check_failures(conv):
     small = os.path.join(conv.cwd, "small")
     for what, options, args, words in [
             ("a full disk", "size=64k", ["-o", "small", "in/big.swf"], "Cannot write small" + conv.sep + "big.mp3: "),
+            ("a full disk, one file a sound", "size=64k", ["--each", "--sprites", "-o", "small", "in/big.swf"],
+             "Cannot write small" + conv.sep + "big.mp3: "),
             ("a read-only folder", "ro,size=64k", ["-o", "small", "in/stream.swf"],
              "Cannot create small" + conv.sep + "stream.mp3: ")]:
         if not mount_tmpfs(small, options):
@@ -597,6 +601,198 @@ def check_jobs_corpus(conv, corpus):
     compare_runs(conv, ["corpus"], ["one", "three"], [1, 3])
 
 
+# ------------------------------------------------- sounds one file each
+
+DEFINE_SPRITE, SOUND_STREAM_HEAD2, EXPORT_ASSETS, SYMBOL_CLASS = 39, 45, 56, 76
+PCM_11K_16_MONO = (3 << 4) | (1 << 2) | (1 << 1)  # little-endian PCM, 11025 Hz, 16 bits, mono
+
+
+def stream_head(fmt, per_block, code=sw.SOUND_STREAM_HEAD):
+    return sw.tag(code, bytes([fmt, fmt]) + struct.pack("<H", per_block))
+
+
+def sprite(sprite_id, tags, frames=1, length=None):
+    body = struct.pack("<HH", sprite_id, frames) + b"".join(tags)
+    if length is None:
+        return sw.tag(DEFINE_SPRITE, body, long_form=True)
+    return struct.pack("<HI", (DEFINE_SPRITE << 6) | 63, length) + body
+
+
+def exports(code, entries):
+    return sw.tag(code, struct.pack("<H", len(entries)) +
+                  b"".join(struct.pack("<H", i) + name + b"\0" for i, name in entries), long_form=True)
+
+
+def mp3_sound(sound_id, data, samples=1152):
+    # MP3, 44 kHz, 16 bits, stereo; then SeekSamples.
+    return sw.tag(sw.DEFINE_SOUND, struct.pack("<HBIh", sound_id, 0x2F, samples, 0) + data, long_form=True)
+
+
+def fake_mp3(i, size=30):
+    return b"\xff\xfb" + bytes([i]) * size
+
+
+def check_sprites(conv):
+    """Each clip's stream to NAME_clip<ID>.mp3, any format, beside the
+    movie's own stream."""
+    mp3_blocks = [bytes([0x10, 0x00, 0, 0]) + fake_mp3(0x40 + i) for i in range(3)]
+    # 0.5 s of a 440 Hz tone as 16-bit PCM, in five blocks.
+    tone = b"".join(struct.pack("<h", int(8000 * __import__("math").sin(2 * 3.14159 * 440 * n / 11025)))
+                    for n in range(11025 // 2))
+    pcm_blocks = [tone[i:i + 1102 * 2] for i in range(0, len(tone), 1102 * 2)]
+    top = stream_tags(BLOCKS)
+    tags = [stream_head(0x2E, 1152)] + top[:4]
+    tags.append(sprite(5, [stream_head(0x2E, 1152)] + [sw.tag(sw.SOUND_STREAM_BLOCK, b) for b in mp3_blocks] +
+                       [sw.tag(sw.SHOW_FRAME), sw.tag(sw.END)]))
+    tags.append(sprite(7, [stream_head(PCM_11K_16_MONO, 1102, SOUND_STREAM_HEAD2)] +
+                       [sw.tag(sw.SOUND_STREAM_BLOCK, b, long_form=True) for b in pcm_blocks] + [sw.tag(sw.END)]))
+    tags.append(sprite(9, [stream_head(0x2E, 1152), sw.tag(sw.SHOW_FRAME), sw.tag(sw.END)]))
+    # Tags after a clip's End belong to no clip and are not read as its own.
+    tags.append(sprite(12, [stream_head(0x2E, 1152), sw.tag(sw.SOUND_STREAM_BLOCK, mp3_blocks[0]), sw.tag(sw.END),
+                            sw.tag(sw.SOUND_STREAM_BLOCK, mp3_blocks[1])]))
+    tags += top[4:]
+    # The last clip says it is longer than what is left of the file.
+    tail = sprite(13, [stream_head(0x2E, 1152), sw.tag(sw.SOUND_STREAM_BLOCK, mp3_blocks[2])], length=5000)
+    movie = sw.movie(b"".join(tags) + tail, frames=len(BLOCKS))
+    write(os.path.join(conv.cwd, "clips.swf"), movie)
+    write(os.path.join(conv.cwd, "only-clip.swf"), sw.movie([sprite(3, [stream_head(0x2E, 1152)] + [
+        sw.tag(sw.SOUND_STREAM_BLOCK, b) for b in mp3_blocks] + [sw.tag(sw.END)]), sw.tag(sw.SHOW_FRAME)]))
+    o = "out" + conv.sep
+    status, rows, err = conv.run("--sprites", "-o", "out", "clips.swf", "only-clip.swf")
+    check(status == 0 and [r[8:] for r in rows] == [
+        [o + "clips.mp3", o + "clips_clip5.mp3", o + "clips_clip7.mp3", o + "clips_clip12.mp3",
+         o + "clips_clip13.mp3"], [o + "only-clip_clip3.mp3"]], "--sprites writes one file per clip with sound: %s %r"
+          % ([r[8:] for r in rows], err))
+    mp3_bytes = lambda blocks: b"".join(b[4:] for b in blocks)  # noqa: E731
+    out = os.path.join(conv.cwd, "out")
+    for name, data in [("clips.mp3", STREAM_BYTES), ("clips_clip5.mp3", mp3_bytes(mp3_blocks)),
+                       ("clips_clip12.mp3", mp3_bytes(mp3_blocks[:1])), ("clips_clip13.mp3", mp3_bytes(mp3_blocks[2:])),
+                       ("only-clip_clip3.mp3", mp3_bytes(mp3_blocks))]:
+        check(read(os.path.join(out, name)) == data, "%s holds its clip's MP3 as it is" % name)
+    check(not os.path.exists(os.path.join(out, "clips_clip9.mp3")), "a clip with a head and no blocks writes nothing")
+    pcm = os.path.join(out, "clips_clip7.mp3")
+    seconds = probe_seconds(pcm)
+    # The encoder adds its delay and padding, a few frames.
+    check(seconds is not None and 0.5 <= seconds < 0.8 and decodes_cleanly(pcm),
+          "a PCM clip is encoded to MP3 of its length: %s s" % seconds)
+    # Without --sprites the clips stay where they are: as before.
+    status, rows, _ = conv.run("-o", "plain", "clips.swf", "only-clip.swf")
+    check(status == 1 and rows[0][8:] == ["plain" + conv.sep + "clips.mp3"] and rows[1][8] == "no sound written",
+          "without --sprites only the movie's own stream: %s" % rows)
+
+
+def probe_seconds(path):
+    proc = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", path],
+                          capture_output=True, text=True)
+    try:
+        return float(proc.stdout.strip())
+    except ValueError:
+        return None
+
+
+def check_each(conv):
+    """--each: each DefineSound to a file named after it, whatever the movie
+    calls it, never outside the output folder."""
+    long_name = "é" * 150  # 300 bytes
+    names = [  # (id, name as stored, expected file-name part)
+        (1, b"intro", "intro"), (2, b"a/b", "a_b"), (3, b"../../evil", ".._.._evil"), (4, b"c:d", "c_d"),
+        (5, b"ctl\x01\tx", "ctl__x"), (6, b"CON", "CON_"), (7, b"name.", "name_"), (8, b"name ", "name__2"),
+        (10, b"dup", "dup"), (11, b"dup", "dup_2"), (12, b"bad\xff\xfename", "bad__name"),
+        (13, b"Main.Sound", "Main.Sound"), (14, long_name.encode(), None),
+    ]
+    tags = []
+    for i, name, _ in names:
+        tags.append(mp3_sound(i, fake_mp3(i)))
+    tags.append(mp3_sound(9, fake_mp3(9)))  # never exported
+    # Names come before and after their sounds, in both tags; the first name
+    # of a sound is its name.
+    tags.insert(0, exports(EXPORT_ASSETS, [(1, b"intro")]))
+    tags.append(exports(EXPORT_ASSETS, [(i, n) for i, n, _ in names if i < 10] + [(1, b"second")]))
+    tags.append(exports(SYMBOL_CLASS, [(i, n) for i, n, _ in names if i >= 10]))
+    tags += [sw.tag(sw.SHOW_FRAME), sw.tag(sw.END)]
+    write(os.path.join(conv.cwd, "in", "game.swf"), sw.movie(tags))
+    before = set(walk_files(conv.cwd))
+    status, rows, err = conv.run("--each", "-o", "out", "in/game.swf")
+    out = os.path.join(conv.cwd, "out")
+    want = ["game_%s.mp3" % part for _, _, part in names if part] + ["game_sound9.mp3"]
+    got = sorted(os.listdir(out)) if os.path.isdir(out) else []
+    check(status == 0 and all(w in got for w in want), "--each names: %s (missing %s; %r)"
+          % (got, [w for w in want if w not in got], err))
+    longest = [n for n in got if n.startswith("game_é")]
+    check(len(longest) == 1 and len(longest[0].encode()) <= 255 and longest[0].endswith("é.mp3"),
+          "a 300-byte name is cut at a character boundary: %s" % [len(n.encode()) for n in longest])
+    check(len(got) == len(names) + 1, "one file a sound: %d files" % len(got))
+    for i, name, part in names:
+        if part:
+            check(read(os.path.join(out, "game_%s.mp3" % part)) == fake_mp3(i), "game_%s.mp3 holds sound %d"
+                  % (part, i))
+    check(read(os.path.join(out, "game_sound9.mp3")) == fake_mp3(9), "an unexported sound keeps its id")
+    new = set(walk_files(conv.cwd)) - before
+    check(all(f.startswith(out + os.sep) for f in new), "nothing is written outside the output folder: %s"
+          % sorted(f for f in new if not f.startswith(out + os.sep)))
+    check(rows and len(rows[0]) == 8 + len(got), "the line names every file: %d fields" % (len(rows[0]) if rows else 0))
+    # Without --each the sounds stay in one file, as before.
+    status, rows, _ = conv.run("-o", "one", "in/game.swf")
+    check(status == 0 and rows[0][8:] == ["one" + conv.sep + "game.mp3"], "without --each: one file: %s" % rows)
+
+
+def walk_files(top):
+    return [os.path.join(d, f) for d, _, files in os.walk(top) for f in files]
+
+
+def check_json(conv, corpus):
+    """--json: a line that Python's json reads for every movie, whatever its
+    bytes; its seconds agree with the files written."""
+    movies = os.path.join(conv.cwd, "movies")
+    if corpus:
+        shutil.copytree(corpus, movies)
+    write(os.path.join(movies, "stream.swf"), sw.movie(stream_tags(BLOCKS), frames=6))
+    write(os.path.join(movies, "garbage.swf"), b"\xff\xfe not a movie")
+    if not conv.runner:
+        write(os.path.join(movies, "bad\xff\tname.swf".encode("latin-1").decode("utf-8", "surrogateescape")),
+              sw.movie([mp3_sound(1, fake_mp3(1)), exports(EXPORT_ASSETS, [(1, b"\xc3\x28q\"\\\n")])]))
+    count = len([n for n in os.listdir(movies) if n.lower().endswith(".swf")])
+    for args in (["--info"], ["-o", "out"], ["--each", "--sprites", "-o", "each"]):
+        proc = subprocess.run(([conv.runner] if conv.runner else []) + [conv.program, "--json"] + args + ["movies"],
+                              cwd=conv.cwd, capture_output=True)
+        lines = [line for line in proc.stdout.splitlines() if line.startswith(b"{")]
+        objects = []
+        for line in lines:
+            try:
+                objects.append(json.loads(line.decode("utf-8")))
+            except (ValueError, UnicodeDecodeError) as e:
+                check(False, "--json %s: a line Python cannot read (%s): %r" % (args, e, line[:200]))
+        check(len(objects) == count, "--json %s: one object a movie (%d of %d)" % (args, len(objects), count))
+        for obj in objects:
+            check(all(k in obj for k in ("No", "File", "Ver", "Dimension", "Length", "Rate", "Frames", "Path",
+                                         "signature", "outcome", "sounds")), "--json fields: %s" % sorted(obj))
+            for sound in obj.get("sounds", []):
+                check(sound["kind"] in ("stream", "event", "clip") and isinstance(sound["samples"], int),
+                      "a sound's facts: %s" % sound)
+                if args == ["--info"]:
+                    check(sound["file"] is None, "--info writes no file: %s" % sound)
+        if args[0] != "--each":
+            continue
+        # One sound a file: the seconds listed are what the file plays (real
+        # movies only; the fixtures' sound is not real MP3).
+        real = set(os.listdir(corpus)) if corpus else set()
+        for obj in objects:
+            for sound in obj["sounds"] if obj["File"] in real else []:
+                if sound["file"] is None or sound["seconds"] <= 0:
+                    continue
+                path = os.path.join(conv.cwd, sound["file"].replace("\\", "/"))
+                seconds = probe_seconds(path)
+                check(seconds is not None and abs(seconds - sound["seconds"]) <= max(0.15, 0.05 * seconds),
+                      "%s: %s lasts %s s, listed %s s" % (obj["File"], sound["file"], seconds, sound["seconds"]))
+    # With --json and no other option the files are those of the default.
+    subprocess.run(([conv.runner] if conv.runner else []) + [conv.program, "-o", "default", "movies"],
+                   cwd=conv.cwd, capture_output=True)
+    default = {n: read(os.path.join(conv.cwd, "default", n)) for n in os.listdir(os.path.join(conv.cwd, "default"))}
+    listed = {n: read(os.path.join(conv.cwd, "out", n)) for n in os.listdir(os.path.join(conv.cwd, "out"))}
+    check(default == listed, "--json writes the same files as without it: %s" %
+          sorted(set(default) ^ set(listed) | {n for n in default if default[n] != listed.get(n)}))
+
+
 # ------------------------------------------------------ external programs
 
 FFMPEG = ["ffmpeg", "-hide_banner", "-loglevel", "error", "-y"]
@@ -758,7 +954,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runner", default="")
     parser.add_argument("program")
-    parser.add_argument("check", choices=["behaviour", "honest", "jobs", "ffmpeg", "corpus-info", "corpus-convert"])
+    parser.add_argument("check", choices=["behaviour", "honest", "jobs", "sounds", "ffmpeg", "corpus-info",
+                                          "corpus-convert"])
     parser.add_argument("corpus", nargs="*")
     opts = parser.parse_args()
     program = os.path.abspath(opts.program)
@@ -784,6 +981,10 @@ def main():
             check_failures(fresh("failures"))
             check_scripts(fresh("scripts"))
             check_interrupts(fresh("interrupts"))
+        elif opts.check == "sounds":
+            check_sprites(fresh("sprites"))
+            check_each(fresh("each"))
+            check_json(fresh("json"), find_corpus(opts.corpus))
         elif opts.check == "jobs":
             check_many_copies(fresh("many"))
             corpus = find_corpus(opts.corpus)

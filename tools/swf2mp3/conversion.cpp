@@ -54,6 +54,52 @@ std::string ReadFailure(const std::string& path, std::string tempFailure, bool* 
     return kNotAMovie;
 }
 
+// The signature as the movie's own file has it (the reader sees the plain
+// copy of a compressed one).
+std::string SignatureOf(const std::string& path)
+{
+    CRawFile file;
+    char bytes[3];
+    if (!file.Open(path.c_str(), FILE_READ_DATA) || file.Read(bytes, sizeof bytes) != sizeof bytes)
+        return std::string();
+    return std::string(bytes, sizeof bytes);
+}
+
+void ReportFailure(const SwfFailure& failure, MovieResult* result)
+{
+    result->complaint = DescribeSwfFailure(failure);
+    result->outcome.push_back((result->outcome.empty() ? std::string(kNoSound) + ": " : std::string("failed: ")) +
+                              result->complaint);
+}
+
+// --each, --sprites and --json: the converter's own walk.
+void ConvertSounds(CSwf& swf, const MovieJob& job, const ConvertSettings& settings, HWND progressWindow,
+                   MovieResult* result)
+{
+    MovieSoundsSettings walk;
+    walk.write = !settings.info;
+    walk.each = settings.each;
+    walk.sprites = settings.sprites;
+    walk.folderText = settings.folderText;
+    walk.stem = job.stem;
+    walk.batchStems = settings.batchStems;
+    walk.progressWindow = progressWindow;
+    MovieSounds sounds = ExtractMovieSounds(swf, walk);
+    result->sounds = std::move(sounds.sounds);
+    if (settings.info) {
+        result->yielded = true;
+        return;
+    }
+    result->outcome = sounds.written;
+    if (sounds.failure.kind != SwfFailure::kNone) {
+        ReportFailure(sounds.failure, result);
+        return;
+    }
+    result->yielded = !result->outcome.empty();
+    if (!result->yielded)
+        result->outcome.push_back(kNoSound);
+}
+
 }  // namespace
 
 MovieResult ConvertMovie(const MovieJob& job, int rowNo, const ConvertSettings& settings, HWND progressWindow)
@@ -72,14 +118,20 @@ MovieResult ConvertMovie(const MovieJob& job, int rowNo, const ConvertSettings& 
     if (failure)
         result.complaint = unreadable;
 
-    if (settings.info) {
-        result.yielded = readable;
-        if (!readable)
-            result.outcome.push_back(unreadable);
+    if (settings.json)
+        result.signature = SignatureOf(job.path);
+
+    if (!readable) {
+        result.outcome.push_back(settings.info ? unreadable : std::string(kNoSound) + ": " + unreadable);
         return result;
     }
-    if (!readable) {
-        result.outcome.push_back(std::string(kNoSound) + ": " + unreadable);
+    // --info lists sounds only in JSON.
+    if (settings.json || (!settings.info && (settings.each || settings.sprites))) {
+        ConvertSounds(swf, job, settings, progressWindow, &result);
+        return result;
+    }
+    if (settings.info) {
+        result.yielded = true;
         return result;
     }
 
@@ -97,9 +149,7 @@ MovieResult ConvertMovie(const MovieJob& job, int rowNo, const ConvertSettings& 
             if (path != written.path)
                 result.outcome.push_back(path);
         }
-        result.complaint = DescribeSwfFailure(written);
-        result.outcome.push_back((result.outcome.empty() ? std::string(kNoSound) + ": " : std::string("failed: ")) +
-                                 result.complaint);
+        ReportFailure(written, &result);
         return result;
     }
     if (sound != 0)

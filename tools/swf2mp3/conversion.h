@@ -2,9 +2,11 @@
 // that report it. Runs in whichever thread the batch gives it.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "movie_sounds.h"
 #include "win32_api.h"
 
 class CTempCopies;
@@ -17,8 +19,12 @@ struct MovieJob {
 
 struct ConvertSettings {
     bool info = false;
+    bool each = false;     // --each
+    bool sprites = false;  // --sprites
+    bool json = false;     // --json: every sound listed
     std::string folderText;  // empty, or the output folder with a separator at its end
     CTempCopies* tempCopies = nullptr;
+    const std::set<std::string>* batchStems = nullptr;  // folded main stems of the batch
 };
 
 struct MovieResult {
@@ -26,6 +32,8 @@ struct MovieResult {
     std::vector<std::string> outcome;  // each file written, or why nothing was
     bool yielded = false;              // sound written; with --info, the header read
     std::string complaint;             // a failure, for standard error; empty when none
+    std::string signature;             // the movie's first three bytes; empty when unreadable
+    std::vector<SoundEntry> sounds;    // with --json, --each or --sprites
 };
 
 // Converts (or with info, only reads) one movie. progressWindow receives

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,11 +13,13 @@
 #include "batch.h"
 #include "cli_platform.h"
 #include "interrupt.h"
+#include "movie_json.h"
 #include "options.h"
 #include "output_names.h"
 #include "progress_bar.h"
 #include "row_text.h"
 #include "same_file.h"
+#include "sound_names.h"
 #include "temp_copies.h"
 
 namespace {
@@ -123,11 +126,17 @@ bool PrepareOutputFolder(const Options& options, std::string* folderText)
     return true;
 }
 
+// The console's code page back as it was on every way out.
+struct CConsoleScope {
+    CConsoleScope() { PrepareConsole(); }
+    ~CConsoleScope() { RestoreConsole(); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    PrepareConsole();
+    CConsoleScope console;
     Options options;
     std::string error;
     if (!ParseArguments(argc, argv, static_cast<int>(std::thread::hardware_concurrency()), &options, &error)) {
@@ -156,8 +165,11 @@ int main(int argc, char** argv)
         names,
         [&movies](size_t a, size_t b) { return IsSameFile(movies[a].path.c_str(), movies[b].path.c_str()) != 0; },
         &sameAs);
-    for (size_t i = 0; i < movies.size(); ++i)
+    std::set<std::string> batchStems;
+    for (size_t i = 0; i < movies.size(); ++i) {
         movies[i].stem = stems[i];
+        batchStems.insert(FoldedName(stems[i]));
+    }
 
     // Both live as long as the program: an interrupt may come at any moment.
     auto* tempCopies = new CTempCopies(folderText);
@@ -170,20 +182,27 @@ int main(int argc, char** argv)
 
     ConvertSettings settings;
     settings.info = options.info;
+    settings.each = options.each;
+    settings.sprites = options.sprites;
+    settings.json = options.json;
+    settings.batchStems = &batchStems;
     settings.folderText = folderText;
     settings.tempCopies = tempCopies;
     RunBatch(movies, sameAs, options.jobs, settings, *bar, [&](size_t, const MovieResult& result) {
         bar->Clear();
         if (!result.complaint.empty())
             Complain(result.complaint);
-        std::vector<std::string> fields = result.row;
-        fields.insert(fields.end(), result.outcome.begin(), result.outcome.end());
-        fputs((JoinFields(fields) + '\n').c_str(), stdout);
+        if (options.json) {
+            fputs((MovieJsonLine(result) + '\n').c_str(), stdout);
+        } else {
+            std::vector<std::string> fields = result.row;
+            fields.insert(fields.end(), result.outcome.begin(), result.outcome.end());
+            fputs((JoinFields(fields) + '\n').c_str(), stdout);
+        }
         fflush(stdout);
         if (!result.yielded && status == kExitAllSound)
             status = kExitSomeWithoutSound;
     });
     bar->Clear();
-    RestoreConsole();
     return status;
 }

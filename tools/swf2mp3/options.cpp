@@ -5,12 +5,12 @@
 #include <cerrno>
 #include <cstdlib>
 
-const char kUsage[] = "usage: swf2mp3 [-o FOLDER] [-j N] [--info] PATH...";
+const char kUsage[] = "usage: swf2mp3 [-o FOLDER] [-j N] [--each] [--sprites] [--json] [--info] PATH...";
 
 const char kVersionText[] = "swf2mp3 1.2 (Brindlepot 1.2)\n";
 
 const char kHelpText[] =
-    "usage: swf2mp3 [-o FOLDER] [-j N] [--info] PATH...\n"
+    "usage: swf2mp3 [-o FOLDER] [-j N] [--each] [--sprites] [--json] [--info] PATH...\n"
     "       swf2mp3 --help | --version\n"
     "\n"
     "Writes the sound of each SWF movie to FOLDER/NAME.mp3, where NAME is the\n"
@@ -18,8 +18,9 @@ const char kHelpText[] =
     "PATH that is a folder stands for its own *.swf files (not those of its\n"
     "subfolders), in name order. Stream sound goes to NAME.mp3, event sounds to\n"
     "NAME_event.mp3 (to NAME.mp3 when the movie has no stream sound and no file\n"
-    "stands there yet). Two movies of one run that would get one NAME (a/x.swf\n"
-    "and b/x.swf, or X.SWF and x.swf) get their own: the later one x_2, x_3, ...\n"
+    "stands there yet). Sound of any SWF format is written as MP3. Two movies of\n"
+    "one run that would get one NAME (a/x.swf and b/x.swf, or X.SWF and x.swf)\n"
+    "get their own: the later one x_2, x_3, ...\n"
     "\n"
     "  -o FOLDER    write into FOLDER, created when missing (its parent must\n"
     "               exist); without -o, the current folder\n"
@@ -27,26 +28,45 @@ const char kHelpText[] =
     "  -j N         convert N movies at once (default: the number of cores);\n"
     "               the lines and the files are the same as with -j 1\n"
     "                 swf2mp3 -j 1 -o music movies/\n"
+    "  --each       each event sound (DefineSound) to its own file instead of\n"
+    "               NAME_event.mp3: NAME_<exported name>.mp3, else NAME_sound<ID>.mp3\n"
+    "                 swf2mp3 --each game.swf\n"
+    "  --sprites    also the stream sound inside each clip (DefineSprite), to\n"
+    "               NAME_clip<ID>.mp3\n"
+    "                 swf2mp3 --sprites cartoon.swf\n"
+    "  --json       one JSON object a line instead of the tab-separated lines:\n"
+    "               the eight texts, the signature, what was written, and every\n"
+    "               sound found (top level and clips) with its facts\n"
+    "                 swf2mp3 --json --info movies/ > sounds.jsonl\n"
     "  --info       print the movies' header facts and convert nothing\n"
     "                 swf2mp3 --info game.swf\n"
     "  -h, --help   print this text\n"
     "  --version    print the version\n"
     "\n"
+    "Names that a movie exports come from the movie and are made safe: valid\n"
+    "UTF-8 is kept and every other byte becomes _ (names are UTF-8 from SWF 6\n"
+    "on; older movies' names are mostly ASCII, whose bytes are kept), so do\n"
+    "\\ / : * ? \" < > | and control characters; CON, PRN, AUX, NUL, COM1-9 and\n"
+    "LPT1-9 get a _ after their first part, and a dot or space at the end\n"
+    "becomes _; a name too long for a path is cut at a character boundary.\n"
+    "Names that would clash get _2, _3, ... No file is written outside FOLDER.\n"
+    "\n"
     "Each movie gets one line on standard output, in the order of the PATHs:\n"
     "eight tab-separated texts (No, File, Ver, Dimension, Length, Rate, Frames,\n"
     "Path), then each file written, or \"no sound written\" and why. In names a\n"
     "tab, line feed and carriage return are shown as \\t, \\n and \\r, other\n"
-    "control characters as \\xHH; nothing else is changed.\n"
+    "control characters as \\xHH; nothing else is changed (--json gives the\n"
+    "names exactly).\n"
     "Each complaint is one line on standard error. On a terminal, standard\n"
     "error shows the movies done of the total and the current one's percentage.\n"
     "Compressed movies are inflated into a temporary copy in the system's\n"
-    "folder for temporary files, removed when the movie is done or the run\n"
-    "is interrupted.\n"
+    "folder for temporary files (the output folder when that one is full),\n"
+    "removed when the movie is done or the run is interrupted.\n"
     "\n"
     "Exit status: 0 every movie yielded sound (with --info: every header was\n"
     "read); 1 some movie did not, a folder held no movie, or a file could not\n"
-    "be written; 2 a usage error, an output folder that cannot be made, or a\n"
-    "PATH that does not exist (the other PATHs are still converted).\n"
+    "be read or written; 2 a usage error, an output folder that cannot be made,\n"
+    "or a PATH that does not exist (the other PATHs are still converted).\n"
     "An interrupt ends the run with the usual status for it.\n";
 
 namespace {
@@ -84,6 +104,12 @@ bool ParseArguments(int argc, char** argv, int defaultJobs, Options* options, st
             options->version = true;
         } else if (arg == "--info") {
             options->info = true;
+        } else if (arg == "--each") {
+            options->each = true;
+        } else if (arg == "--sprites") {
+            options->sprites = true;
+        } else if (arg == "--json") {
+            options->json = true;
         } else if (arg == "-o") {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 *error = "-o needs a folder";

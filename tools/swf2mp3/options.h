@@ -9,6 +9,9 @@ struct Options {
     bool help = false;
     bool version = false;
     bool info = false;
+    bool each = false;
+    bool sprites = false;
+    bool json = false;
     bool haveOutputFolder = false;
     std::string outputFolder;
     int jobs = 0;  // movies converted at once; 0 until parsed, then at least 1

@@ -4,11 +4,9 @@
 
 #include <unordered_map>
 
-namespace {
-
-std::string Folded(const std::string& text)
+std::string FoldedName(const std::string& name)
 {
-    std::string folded = text;
+    std::string folded = name;
     for (char& c : folded) {
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
@@ -16,9 +14,11 @@ std::string Folded(const std::string& text)
     return folded;
 }
 
+namespace {
+
 bool EndsWithSwf(const std::string& name)
 {
-    return name.size() >= 4 && Folded(name.substr(name.size() - 4)) == ".swf";
+    return name.size() >= 4 && FoldedName(name.substr(name.size() - 4)) == ".swf";
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ std::vector<std::string> AssignStems(const std::vector<std::string>& fileNames,
         const std::string stem = OutputStem(fileNames[i]);
         std::string candidate = stem;
         for (int n = 2;; ++n) {
-            auto it = taken.find(Folded(candidate));
+            auto it = taken.find(FoldedName(candidate));
             if (it == taken.end())
                 break;
             if (OutputStem(fileNames[it->second]) == stem && sameFile(it->second, i)) {
@@ -50,7 +50,7 @@ std::vector<std::string> AssignStems(const std::vector<std::string>& fileNames,
             candidate = stem + "_" + std::to_string(n);
         }
         if ((*sameAs)[i] < 0)
-            taken.emplace(Folded(candidate), i);
+            taken.emplace(FoldedName(candidate), i);
         stems.push_back((*sameAs)[i] < 0 ? candidate : stems[static_cast<size_t>((*sameAs)[i])]);
     }
     return stems;

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+// A name folded to ASCII lower case: how names are compared, as Windows
+// compares them (a batch then writes the same files everywhere).
+std::string FoldedName(const std::string& name);
+
 // The movie's file name less ".swf" (in any case); a name without it is
 // kept whole ("movie" gives "movie", not "m").
 std::string OutputStem(const std::string& fileName);

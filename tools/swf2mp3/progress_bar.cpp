@@ -2,21 +2,18 @@
 
 #include <algorithm>
 
+#include "utf8_text.h"
+
 namespace {
 
 const size_t kBarCells = 30;
 const size_t kLabelBytes = 32;
 constexpr std::chrono::milliseconds kRedrawEvery(100);
 
-// The name cut to fit the line, at a character boundary of its UTF-8.
+// The name cut to fit the line.
 std::string Label(const std::string& name)
 {
-    if (name.size() <= kLabelBytes)
-        return name;
-    size_t end = kLabelBytes - 3;
-    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
-        --end;
-    return name.substr(0, end) + "...";
+    return name.size() <= kLabelBytes ? name : CutUtf8(name, kLabelBytes - 3) + "...";
 }
 
 }  // namespace

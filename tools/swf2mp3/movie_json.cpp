@@ -1,0 +1,56 @@
+// Texts are JSON strings and counts JSON numbers; what a movie does not have
+// (an id of the movie's own stream, a name never exported, a file not
+// written) is null.
+#include "movie_json.h"
+
+#include "conversion.h"
+#include "file_row.h"
+#include "json_text.h"
+
+namespace {
+
+const char* const kColumnNames[kColumnCount] = {"No", "File", "Ver", "Dimension", "Length", "Rate", "Frames", "Path"};
+
+const char* KindName(SoundEntry::Kind kind)
+{
+    switch (kind) {
+    case SoundEntry::kStream: return "stream";
+    case SoundEntry::kEvent: return "event";
+    case SoundEntry::kClip: return "clip";
+    }
+    return "stream";
+}
+
+std::string OrNull(bool present, const std::string& json)
+{
+    return present ? json : "null";
+}
+
+std::string SoundJson(const SoundEntry& sound)
+{
+    const SSoundFacts& facts = sound.facts;
+    return std::string("{\"kind\":\"") + KindName(sound.kind) + "\"" +
+           ",\"id\":" + OrNull(sound.id >= 0, std::to_string(sound.id)) +
+           ",\"name\":" + OrNull(sound.exported, JsonString(sound.exportName)) +
+           ",\"format\":" + JsonString(facts.szFormat != nullptr ? facts.szFormat : "unknown") +
+           ",\"rate\":" + std::to_string(facts.nRate) + ",\"channels\":" + std::to_string(facts.nChannels) +
+           ",\"bits\":" + std::to_string(facts.nBits) + ",\"samples\":" + std::to_string(facts.nSamples) +
+           ",\"seconds\":" + JsonNumber(facts.Seconds()) +
+           ",\"file\":" + OrNull(!sound.file.empty(), JsonString(sound.file)) + "}";
+}
+
+}  // namespace
+
+std::string MovieJsonLine(const MovieResult& result)
+{
+    std::string line = "{";
+    for (size_t i = 0; i < kColumnCount; ++i)
+        line += JsonString(kColumnNames[i]) + ":" + JsonString(i < result.row.size() ? result.row[i] : "") + ",";
+    line += "\"signature\":" + OrNull(!result.signature.empty(), JsonString(result.signature));
+    line += ",\"outcome\":" + JsonStrings(result.outcome);
+    line += ",\"failure\":" + OrNull(!result.complaint.empty(), JsonString(result.complaint));
+    line += ",\"sounds\":[";
+    for (size_t i = 0; i < result.sounds.size(); ++i)
+        line += (i > 0 ? "," : "") + SoundJson(result.sounds[i]);
+    return line + "]}";
+}

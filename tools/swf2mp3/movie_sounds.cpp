@@ -1,0 +1,505 @@
+// One walk lists every sound and writes the stream sound of the movie and of
+// its clips as it goes; exported names can come after the sound they name,
+// so with --each the sounds are written by a second walk, over the sound
+// tags only, once every name is known. A movie without DefineSound needs no
+// second walk.
+#include "movie_sounds.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "cli_platform.h"
+#include "mp3_frame_header.h"
+#include "progress.h"
+#include "same_file.h"
+#include "sound_file.h"
+#include "sound_names.h"
+#include "swf.h"
+#include "tag_walk.h"
+
+namespace {
+
+// SampleCount and SeekSamples before a stream block's MP3 frames; SeekSamples
+// before a DefineSound's.
+constexpr DWORD kStreamBlockLead = 4;
+constexpr DWORD kSoundSeekSamples = 2;
+
+// The rate and channels of the MP3 frame that the body stands on, if any:
+// the format byte can say only 5.5, 11, 22 or 44 kHz.
+void TakeMp3Format(CTagBody& body, SSoundFacts* facts)
+{
+    const BYTE* data;
+    SMp3FrameHeader header;
+    if (body.Peek(&data, 4) >= 4 && ReadMp3FrameHeader(data, &header)) {
+        facts->nRate = header.nRate;
+        facts->nChannels = header.nChannels;
+    }
+}
+
+// The length of MP3 data fed in pieces: its frames' sample frames, as a
+// player decodes them (a DefineSound's SampleCount leaves out the
+// encoder's delay and padding). Counting stops at bytes that are no frame.
+class CMp3Length {
+public:
+    void Feed(const BYTE* data, DWORD count)
+    {
+        while (count > 0 && !m_bLost) {
+            if (m_nSkip > 0) {
+                const DWORD n = count < m_nSkip ? count : m_nSkip;
+                m_nSkip -= n;
+                data += n;
+                count -= n;
+                continue;
+            }
+            while (m_nHave < 4 && count > 0) {
+                m_head[m_nHave++] = *data++;
+                --count;
+            }
+            if (m_nHave < 4)
+                return;
+            SMp3FrameHeader header;
+            if (!ReadMp3FrameHeader(m_head, &header) || header.nLength < 4) {
+                m_bLost = true;
+                return;
+            }
+            if (m_nSamples == 0) {
+                m_nRate = header.nRate;
+                m_nChannels = header.nChannels;
+            }
+            // 1152 sample frames in MPEG-1 (32 kHz and up), 576 below.
+            m_nSamples += header.nRate >= 32000 ? 1152 : 576;
+            m_nSkip = header.nLength - 4;
+            m_nHave = 0;
+        }
+    }
+    // Into the facts, when any frame was found.
+    void Into(SSoundFacts* facts) const
+    {
+        if (m_nSamples == 0)
+            return;
+        facts->nSamples = m_nSamples;
+        facts->nRate = m_nRate;
+        facts->nChannels = m_nChannels;
+    }
+
+private:
+    BYTE m_head[4] = {};
+    DWORD m_nHave = 0;
+    DWORD m_nSkip = 0;
+    bool m_bLost = false;
+    unsigned long long m_nSamples = 0;
+    DWORD m_nRate = 0;
+    int m_nChannels = 0;
+};
+
+// What a file of encoded MP3 plays: its frames, the encoder's delay and
+// padding included, as a player without gapless information plays them.
+void TakeFileLength(const std::string& path, SSoundFacts* facts)
+{
+    CRawFile file;
+    if (!file.Open(path.c_str(), FILE_READ_DATA))
+        return;
+    CMp3Length length;
+    std::unique_ptr<BYTE[]> buffer(new BYTE[64 * 1024]);
+    while (DWORD n = file.Read(buffer.get(), 64 * 1024))
+        length.Feed(buffer.get(), n);
+    length.Into(facts);
+}
+
+SSoundFacts FactsOf(const SSoundFormat& format)
+{
+    SSoundFacts facts = {};
+    facts.szFormat = SoundFormatName(format.nFormat);
+    facts.nRate = format.nRate;
+    facts.nChannels = format.nChannels;
+    facts.nBits = format.nBits;
+    return facts;
+}
+
+// One output file and the sound on its way into it.
+struct COutput {
+    COutput() : source(file) {}
+    CSoundFile file;
+    CSoundSource source;
+    std::string path;
+    bool decoding = false;
+    unsigned long long decodedFrames = 0;  // of the sounds finished so far
+};
+
+// A stream: the movie's own or one clip's.
+struct CStream {
+    size_t entry = SIZE_MAX;  // its line in the list, from its first block
+    bool head = false;
+    SSoundFormat format = {};
+    WORD perBlock = 0;
+    std::unique_ptr<COutput> out;
+};
+
+class CSoundWalk final : public ITagVisitor {
+public:
+    CSoundWalk(CSwf& swf, const MovieSoundsSettings& settings, MovieSounds& result)
+        : m_swf(swf), m_settings(settings), m_result(result), m_names(settings.batchStems),
+          m_progress(settings.progressWindow, swf.m_nFrameCount), m_nMaxName(MaxFileNameBytes(settings.folderText))
+    {
+        m_names.Reserve(settings.stem);
+        m_names.Reserve(settings.stem + "_event");
+    }
+
+    bool OnShowFrame() override
+    {
+        m_progress.Frame();
+        return true;
+    }
+
+    bool OnSpriteStart(WORD) override
+    {
+        m_clip = CStream();
+        return true;
+    }
+
+    bool OnSpriteEnd(WORD) override { return EndStream(m_clip); }
+
+    bool OnStreamHead(DWORD sprite, const SStreamHead& head) override
+    {
+        CStream& stream = StreamOf(sprite);
+        // A new head ends the sound decoded so far, as in the window's files.
+        if (stream.out && !EndSound(*stream.out))
+            return false;
+        stream.head = true;
+        stream.format = head.format;
+        stream.perBlock = head.nSamplesPerBlock;
+        return true;
+    }
+
+    bool OnStreamBlock(DWORD sprite, CTagBody& body) override
+    {
+        CStream& stream = StreamOf(sprite);
+        // Blocks before any head are taken for MP3, as the window takes them.
+        const bool mp3 = !stream.head || stream.format.nFormat == kSoundMp3;
+        const bool first = stream.entry == SIZE_MAX;
+        if (first) {
+            SoundEntry entry;
+            entry.kind = sprite == kTopLevel ? SoundEntry::kStream : SoundEntry::kClip;
+            entry.id = sprite == kTopLevel ? -1 : static_cast<long>(sprite);
+            SSoundFormat format = stream.format;
+            if (!stream.head)
+                format.nFormat = kSoundMp3;
+            entry.facts = FactsOf(format);
+            stream.entry = m_result.sounds.size();
+            m_result.sounds.push_back(entry);
+        }
+        SSoundFacts& facts = m_result.sounds[stream.entry].facts;
+        if (mp3) {
+            BYTE lead[kStreamBlockLead];
+            const DWORD n = body.Read(lead, kStreamBlockLead);
+            if (n >= 2)
+                facts.nSamples += lead[0] | (lead[1] << 8);
+            if (first)
+                TakeMp3Format(body, &facts);
+        } else {
+            facts.nSamples += stream.perBlock;
+        }
+        if (!m_settings.write || (sprite != kTopLevel && !m_settings.sprites))
+            return true;
+        if (!stream.out) {
+            const std::string name = sprite == kTopLevel
+                                         ? m_settings.stem + ".mp3"
+                                         : m_names.Take(m_settings.stem + "_clip" + std::to_string(sprite),
+                                                        m_nMaxName);
+            if (!Open(stream.out, name, stream.entry))
+                return false;
+        }
+        COutput& out = *stream.out;
+        if (mp3)
+            return Copy(body, out);
+        if (!out.decoding) {
+            out.source.Start(stream.format);
+            out.decoding = true;
+        }
+        return (out.source.Feed(body) && out.source.EndBlock()) || WriteFailed(out);
+    }
+
+    bool OnDefineSound(const SDefineSound& sound, CTagBody& data) override
+    {
+        SoundEntry entry;
+        entry.kind = SoundEntry::kEvent;
+        entry.id = sound.bComplete ? static_cast<long>(sound.nId) : -1;
+        entry.facts = FactsOf(sound.format);
+        if (!sound.bComplete)
+            entry.facts.szFormat = "unknown";
+        entry.facts.nSamples = sound.nSampleCount;
+        m_result.sounds.push_back(entry);
+        m_nDefineSounds++;
+        const size_t index = m_result.sounds.size() - 1;
+        // With --each the sounds wait for their names.
+        const bool write = m_settings.write && !m_settings.each;
+        if (write && !m_event && !Open(m_event, m_settings.stem + "_event.mp3", index))
+            return false;
+        if (write)
+            m_result.sounds[index].file = m_event->path;
+        const bool mp3 = !sound.bComplete || sound.format.nFormat == kSoundMp3;
+        if (!mp3) {
+            if (!write)
+                return true;
+            return WriteSound(sound, false, data, *m_event, &m_result.sounds[index].facts);
+        }
+        data.Skip(kSoundSeekSamples);
+        CMp3Length length;
+        const BYTE* bytes;
+        while (DWORD n = data.Peek(&bytes, data.Left())) {
+            length.Feed(bytes, n);
+            if (write && !m_event->file.WriteMp3(bytes, n))
+                return WriteFailed(*m_event);
+            data.Advance(n);
+        }
+        length.Into(&m_result.sounds[index].facts);
+        return true;
+    }
+
+    bool OnExport(WORD id, const BYTE* name, DWORD length) override
+    {
+        // The first name a sound is exported under is its name.
+        m_exports.emplace(id, std::string(reinterpret_cast<const char*>(name), length));
+        return true;
+    }
+
+    // Ends the movie's stream and the event file; moves an event file
+    // without a stream file to the output name, as the window does.
+    bool Finish()
+    {
+        // After a failure the files are closed as they stand.
+        if (m_result.failure.kind != SwfFailure::kNone)
+            return false;
+        if (!EndStream(m_top))
+            return false;
+        for (SoundEntry& entry : m_result.sounds) {
+            auto name = entry.kind == SoundEntry::kEvent ? m_exports.find(static_cast<WORD>(entry.id)) : m_exports.end();
+            if (entry.id >= 0 && name != m_exports.end()) {
+                entry.exported = true;
+                entry.exportName = name->second;
+            }
+        }
+        if (m_event) {
+            if (!m_event->file.Close())
+                return WriteFailed(*m_event);
+            if (!m_top.out) {
+                const std::string mainPath = m_settings.folderText + m_settings.stem + ".mp3";
+                // Never replaces a file at the output name.
+                if (MoveFileA(m_event->path.c_str(), mainPath.c_str())) {
+                    for (SoundEntry& entry : m_result.sounds) {
+                        if (entry.file == m_event->path)
+                            entry.file = mainPath;
+                    }
+                    m_event->path = mainPath;
+                }
+            }
+        }
+        return true;
+    }
+
+    // With --each: each DefineSound's line and the path of its file, in the
+    // movie's order.
+    std::vector<std::pair<size_t, std::string>> NameEachSound()
+    {
+        std::vector<std::pair<size_t, std::string>> events;
+        for (size_t i = 0; i < m_result.sounds.size(); ++i) {
+            const SoundEntry& entry = m_result.sounds[i];
+            if (entry.kind != SoundEntry::kEvent)
+                continue;
+            const std::string part = entry.exported ? SafeNamePart(entry.exportName)
+                                                    : "sound" + std::to_string(entry.id < 0 ? 0 : entry.id);
+            events.emplace_back(i, m_settings.folderText + m_names.Take(m_settings.stem + "_" + part,
+                                                                        m_nMaxName));
+        }
+        return events;
+    }
+
+    size_t DefineSounds() const { return m_nDefineSounds; }
+
+    // The files written: the movie's own file first, then its event file,
+    // then the clips' and the sounds' in the movie's order.
+    std::vector<std::string> Written() const
+    {
+        std::vector<std::string> written;
+        if (m_top.out)
+            written.push_back(m_top.out->path);
+        if (m_event)
+            written.push_back(m_event->path);
+        for (const SoundEntry& entry : m_result.sounds) {
+            if (!entry.file.empty() && (entry.kind == SoundEntry::kClip || m_settings.each))
+                written.push_back(entry.file);
+        }
+        return written;
+    }
+
+    // Writes one DefineSound's data (the walk stands after its first 7 bytes,
+    // and for MP3 after SeekSamples) into out. Decoded sound's facts become
+    // what the decoder found.
+    bool WriteSound(const SDefineSound& sound, bool mp3, CTagBody& data, COutput& out, SSoundFacts* facts)
+    {
+        if (mp3)
+            return Copy(data, out);
+        out.source.Start(sound.format);
+        if (!out.source.Feed(data) || !out.source.Finish())
+            return WriteFailed(out);
+        if (out.source.Rate() != 0) {
+            facts->nSamples = out.source.Frames();
+            facts->nRate = out.source.Rate();
+        }
+        return true;
+    }
+
+    bool Open(std::unique_ptr<COutput>& out, const std::string& name, size_t entry)
+    {
+        out.reset(new COutput);
+        out->path = m_settings.folderText + name;
+        if (entry != SIZE_MAX)
+            m_result.sounds[entry].file = out->path;
+        return OpenFile(*out);
+    }
+
+    // Opens out's path for writing; never the movie itself.
+    bool OpenFile(COutput& out)
+    {
+        if (IsSameFile(out.path.c_str(), m_swf.m_szPath))
+            return Fail(SwfFailure::kOutputIsSource, out.path, 0);
+        if (!out.file.Open(out.path.c_str()))
+            return Fail(SwfFailure::kCreateOutput, out.path, out.file.GetError());
+        return true;
+    }
+
+    bool WriteFailed(COutput& out) { return Fail(SwfFailure::kWriteOutput, out.path, out.file.GetError()); }
+
+    bool Fail(SwfFailure::Kind kind, const std::string& path, DWORD error)
+    {
+        m_result.failure.kind = kind;
+        m_result.failure.path = path;
+        m_result.failure.error = error;
+        return false;
+    }
+
+    // Copies what is left of a body as MP3; a body cut short by the end of
+    // the file gives what is there.
+    bool Copy(CTagBody& body, COutput& out)
+    {
+        const BYTE* data;
+        while (DWORD n = body.Peek(&data, body.Left())) {
+            if (!out.file.WriteMp3(data, n))
+                return WriteFailed(out);
+            body.Advance(n);
+        }
+        return true;
+    }
+
+    // Ends the sound being decoded into out, counting its sample frames.
+    bool EndSound(COutput& out)
+    {
+        if (!out.decoding)
+            return true;
+        out.decoding = false;
+        if (!out.source.Finish())
+            return WriteFailed(out);
+        out.decodedFrames += out.source.Frames();
+        return true;
+    }
+
+    // Ends a stream: its file closed, and for decoded sound the sample
+    // frames and rate the decoder found.
+    bool EndStream(CStream& stream)
+    {
+        if (!stream.out)
+            return true;
+        const bool decoded = stream.out->decoding || stream.out->decodedFrames > 0;
+        if (!EndSound(*stream.out))
+            return false;
+        if (!stream.out->file.Close())
+            return WriteFailed(*stream.out);
+        if (decoded && stream.entry != SIZE_MAX) {
+            SSoundFacts& facts = m_result.sounds[stream.entry].facts;
+            facts.nSamples = stream.out->decodedFrames;
+            if (stream.out->source.Rate() != 0)
+                facts.nRate = stream.out->source.Rate();
+        }
+        return true;
+    }
+
+private:
+    CStream& StreamOf(DWORD sprite) { return sprite == kTopLevel ? m_top : m_clip; }
+
+    CSwf& m_swf;
+    const MovieSoundsSettings& m_settings;
+    MovieSounds& m_result;
+    CNameTable m_names;
+    CProgress m_progress;
+    size_t m_nMaxName;  // the longest file name the output folder takes
+    CStream m_top;
+    CStream m_clip;
+    std::unique_ptr<COutput> m_event;
+    std::map<WORD, std::string> m_exports;
+    size_t m_nDefineSounds = 0;
+};
+
+// The second walk of --each: each DefineSound into the file named for it.
+class CEachSound final : public ITagVisitor {
+public:
+    CEachSound(CSoundWalk& walk, MovieSounds& result, std::vector<std::pair<size_t, std::string>> events)
+        : m_walk(walk), m_result(result), m_events(std::move(events))
+    {
+    }
+
+    bool OnDefineSound(const SDefineSound& sound, CTagBody& data) override
+    {
+        if (m_next >= m_events.size())
+            return true;
+        const auto& event = m_events[m_next++];
+        const bool mp3 = !sound.bComplete || sound.format.nFormat == kSoundMp3;
+        if (mp3)
+            data.Skip(kSoundSeekSamples);
+        COutput out;
+        out.path = event.second;
+        if (!m_walk.OpenFile(out))
+            return false;
+        m_result.sounds[event.first].file = event.second;
+        const bool ok = m_walk.WriteSound(sound, mp3, data, out, &m_result.sounds[event.first].facts);
+        return ok && (out.file.Close() || m_walk.WriteFailed(out));
+    }
+
+private:
+    CSoundWalk& m_walk;
+    MovieSounds& m_result;
+    std::vector<std::pair<size_t, std::string>> m_events;
+    size_t m_next = 0;
+};
+
+}  // namespace
+
+MovieSounds ExtractMovieSounds(CSwf& swf, const MovieSoundsSettings& settings)
+{
+    MovieSounds result;
+    if (swf.m_file.m_hFile == INVALID_HANDLE_VALUE || swf.m_nTagOffset <= 0)
+        return result;
+    const DWORD tagOffset = static_cast<DWORD>(swf.m_nTagOffset);
+    CSoundWalk walk(swf, settings, result);
+    bool ok = WalkTags(swf.m_file, tagOffset, walk, kWalkSprites | kWalkExports) != FALSE;
+    // What was written stays, as the engine leaves it after a failure.
+    ok = walk.Finish() && ok && result.failure.kind == SwfFailure::kNone;
+    if (ok && settings.write && settings.each && walk.DefineSounds() > 0) {
+        CEachSound each(walk, result, walk.NameEachSound());
+        WalkTags(swf.m_file, tagOffset, each);
+    }
+    // A file that holds one encoded sound is told by its own length; MP3
+    // passed through was measured on the way.
+    for (SoundEntry& entry : result.sounds) {
+        const bool own = entry.kind == SoundEntry::kClip || entry.kind == SoundEntry::kStream || settings.each;
+        if (own && !entry.file.empty() && entry.facts.szFormat != nullptr &&
+            std::string(entry.facts.szFormat) != "mp3" && entry.file != result.failure.path)
+            TakeFileLength(entry.file, &entry.facts);
+    }
+    for (const std::string& path : walk.Written()) {
+        if (result.failure.kind == SwfFailure::kNone || path != result.failure.path)
+            result.written.push_back(path);
+    }
+    return result;
+}

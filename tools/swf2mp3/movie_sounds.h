@@ -1,0 +1,46 @@
+// Every sound of a movie, listed and, on request, written one file each: the
+// converter's own walk for --each, --sprites and --json. Without those
+// options the engine's extractor writes the files, byte for byte as the
+// window does.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sound_source.h"
+#include "swf_failure.h"
+#include "win32_api.h"
+
+class CSwf;
+
+struct SoundEntry {
+    enum Kind { kStream, kEvent, kClip };
+    Kind kind = kStream;
+    long id = -1;  // the DefineSound's or the clip's character id; -1 for the movie's own stream
+    bool exported = false;
+    std::string exportName;  // the first name the movie exports the sound under, as stored
+    SSoundFacts facts = {};
+    std::string file;  // the file the sound went to; empty when none
+};
+
+struct MovieSoundsSettings {
+    bool write = true;    // false: list only (--info)
+    bool each = false;    // each DefineSound to its own file
+    bool sprites = false;  // each clip's stream to its own file
+    std::string folderText;  // empty, or the output folder with a separator at its end
+    std::string stem;        // the movie's output stem
+    const std::set<std::string>* batchStems = nullptr;  // folded main stems of the batch
+    HWND progressWindow = nullptr;
+};
+
+struct MovieSounds {
+    std::vector<SoundEntry> sounds;  // in the order the movie holds them
+    std::vector<std::string> written;  // each file written, in the order first opened
+    SwfFailure failure;              // the file that could not be written, if any
+};
+
+// Walks the movie that swf has read (top level and clips) and lists its
+// sounds; writes them as the settings ask. The walk stops at the first
+// file that cannot be written.
+MovieSounds ExtractMovieSounds(CSwf& swf, const MovieSoundsSettings& settings);

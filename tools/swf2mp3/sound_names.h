@@ -1,0 +1,37 @@
+// File names for the sounds of one movie (--each and --sprites): made from
+// names that the movie gives, which are untrusted, and unique among the
+// movie's files and the batch's.
+#pragma once
+
+#include <set>
+#include <string>
+
+// A name from the movie made a plain file-name part: valid UTF-8 kept,
+// every other byte and the characters that Windows forbids in names
+// (\ / : * ? " < > | and control characters) made "_"; a name that Windows
+// reserves (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, with or without
+// an extension) gets "_" after its first part; dots and spaces at its end
+// become "_"; an empty name becomes "_". No separator survives, so no name
+// leaves the output folder.
+std::string SafeNamePart(const std::string& bytes);
+
+// The names taken in one output folder, compared without regard to ASCII
+// case, as Windows compares them.
+class CNameTable {
+public:
+    // batchStems: the main stems of every movie of the batch, folded (see
+    // FoldedName), which no sound's file may take; null for none.
+    explicit CNameTable(const std::set<std::string>* batchStems) : m_batchStems(batchStems) {}
+
+    // The first of stem + ".mp3", stem + "_2.mp3", ... that is free, now
+    // taken. maxBytes bounds the whole name: a longer stem is cut at a UTF-8
+    // character boundary first (and cut again if a dot or space ends it).
+    std::string Take(const std::string& stem, size_t maxBytes);
+    // Marks a stem (without ".mp3") as taken by this movie.
+    void Reserve(const std::string& stem);
+
+private:
+    const std::set<std::string>* m_batchStems;
+    std::set<std::string> m_taken;  // folded stems
+};
+
