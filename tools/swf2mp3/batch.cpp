@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "cli_platform.h"
@@ -25,6 +27,25 @@ MovieResult Repeated(const MovieResult& earlier, const MovieJob& job, size_t ind
     result.row[kColFile] = job.name;
     result.row[kColPath] = job.path;
     result.complaint.clear();
+    return result;
+}
+
+// No exception leaves a thread: a movie that runs the program out of memory
+// fails alone.
+MovieResult ConvertOrFail(const MovieJob& job, size_t index, const ConvertSettings& settings, HWND window)
+{
+    std::string reason;
+    try {
+        return ConvertMovie(job, static_cast<int>(index + 1), settings, window);
+    } catch (const std::bad_alloc&) {
+        reason = "out of memory.";
+    } catch (const std::exception& error) {
+        reason = error.what();
+    }
+    MovieResult result;
+    result.row = {std::to_string(index + 1), job.name, "", "", "", "", "", job.path};
+    result.complaint = "Cannot convert " + job.path + ": " + reason;
+    result.outcome.push_back("no sound written: " + result.complaint);
     return result;
 }
 
@@ -54,7 +75,7 @@ void RunBatch(const std::vector<MovieJob>& jobs, const std::vector<int>& sameAs,
             if (sameAs[i] < 0) {
                 current = i;
                 bar.Start(i, jobs[i].name);
-                result = ConvertMovie(jobs[i], static_cast<int>(i + 1), settings, window.Window());
+                result = ConvertOrFail(jobs[i], i, settings, window.Window());
                 bar.Done(i);
             }
             {
