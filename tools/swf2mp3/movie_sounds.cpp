@@ -14,8 +14,10 @@
 #include "mp3_frame_header.h"
 #include "progress.h"
 #include "same_file.h"
+#include "sound_facts.h"
 #include "sound_file.h"
 #include "sound_names.h"
+#include "sound_source.h"
 #include "swf.h"
 #include "tag_walk.h"
 
@@ -108,16 +110,6 @@ void TakeFileLength(const std::string& path, SSoundFacts* facts)
     length.Into(facts);
 }
 
-SSoundFacts FactsOf(const SSoundFormat& format)
-{
-    SSoundFacts facts = {};
-    facts.szFormat = SoundFormatName(format.nFormat);
-    facts.nRate = format.nRate;
-    facts.nChannels = format.nChannels;
-    facts.nBits = format.nBits;
-    return facts;
-}
-
 // One output file and the sound on its way into it.
 struct COutput {
     COutput() : source(file) {}
@@ -186,7 +178,7 @@ public:
             SSoundFormat format = stream.format;
             if (!stream.head)
                 format.nFormat = kSoundMp3;
-            entry.facts = FactsOf(format);
+            entry.facts = DescribeSound(format, 0);
             stream.entry = m_result.sounds.size();
             m_result.sounds.push_back(entry);
         }
@@ -226,7 +218,7 @@ public:
         SoundEntry entry;
         entry.kind = SoundEntry::kEvent;
         entry.id = sound.bComplete ? static_cast<long>(sound.nId) : -1;
-        entry.facts = FactsOf(sound.format);
+        entry.facts = DescribeSound(sound.format, 0);
         if (!sound.bComplete)
             entry.facts.szFormat = "unknown";
         entry.facts.nSamples = sound.nSampleCount;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sound_source.h"
+#include "sound_facts.h"
 #include "swf_failure.h"
 #include "win32_api.h"
 
