@@ -34,6 +34,7 @@
 #include "size.h"
 #include "static.h"
 #include "string_list.h"
+#include "text_step.h"
 #include "tool_tip_ctrl.h"
 #include "win_app.h"
 #include "win_thread.h"

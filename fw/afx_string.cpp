@@ -10,6 +10,7 @@
 #include <string.h>
 
 #include "afx_globals.h"
+#include "text_step.h"
 
 namespace {
 
@@ -17,10 +18,11 @@ const unsigned char* Bytes(const char* s) {
     return reinterpret_cast<const unsigned char*>(s);
 }
 
-// The next character: two bytes for a lead byte in the multi-byte code
-// page, but never past the terminator of a string cut after a lead byte.
+// The next character (a UTF-8 sequence, or a double-byte character), but
+// never past the terminator of a string cut inside a character.
 const unsigned char* NextChar(const unsigned char* p) {
-    return _ismbblead(*p) && p[1] ? p + 2 : p + 1;
+    const char* next = AfxCharNext(reinterpret_cast<const char*>(p));
+    return next == reinterpret_cast<const char*>(p) ? p + 1 : reinterpret_cast<const unsigned char*>(next);
 }
 
 // The first occurrence of sub in text that starts on a character boundary.

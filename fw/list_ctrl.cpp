@@ -1,6 +1,8 @@
 // CListCtrl.
 #include "list_ctrl.h"
 
+#include "text_step.h"
+
 #include <string.h>
 
 DWORD CListCtrl::GetExtendedStyle() const {
@@ -66,7 +68,11 @@ int CListCtrl::GetItemText(int item, int subItem, char* buffer, int length) cons
     SendMessage(LVM_GETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&lvi));
     // Wine's list view fills a short buffer to the last byte without a
     // terminator and answers the full length; cut and count here instead.
+    // A cut falls between characters, never inside one.
     buffer[length - 1] = '\0';
+    const size_t got = strlen(buffer);
+    if (got == static_cast<size_t>(length - 1))
+        buffer[AfxCharFloor(buffer, got)] = '\0';
     return static_cast<int>(strlen(buffer));
 }
 

@@ -7,9 +7,14 @@
 #include "shell_open.h"
 #include "swf.h"
 
+#include <exception>
+#include <memory>
+
 namespace {
 
 const int kCellBufferSize = 1024;
+// About 30 paints a second.
+const DWORD kMinPaintInterval = 33;
 
 // What one worker needs: its own copies of the strings, and the window for
 // progress and for lowering the busy flag at the end.
@@ -28,13 +33,51 @@ CString ReadCell(CListCtrl& list, int item, int column)
     return CString(text);
 }
 
-// The shell opens the output folder by its first MAX_PATH - 1 characters.
+// The shell opens the output folder by its first MAX_PATH - 1 bytes, never
+// by part of a character.
 void ExploreFolder(const char* folder)
 {
     char path[MAX_PATH];
-    lstrcpynA(path, folder, MAX_PATH);
+    AfxCopyText(path, folder, MAX_PATH);
     g_pfnShellOpen(NULL, "explore", path, NULL, NULL, SW_SHOWNORMAL);
 }
+
+// One movie into its MP3 files. TRUE when sound was written; otherwise the
+// user has been told why: a file that could not be written or that is the
+// movie itself, by name and reason, else that there was no sound.
+BOOL ConvertMovie(const char* sourcePath, const char* outputFile, HWND window)
+{
+    CSwf swf;
+    swf.ReadSwf(sourcePath);
+    swf.SetMessageHwnd(window);
+    if (swf.ParseSoundData2Mp3(outputFile))
+        return TRUE;
+    if (swf.GetFailure().kind != SwfFailure::kNone)
+        AfxMessageBox(DescribeSwfFailure(swf.GetFailure()).c_str());
+    else
+        AfxMessageBox("No sound data exits!");
+    return FALSE;
+}
+
+// Lowers the busy flag on every way out of a conversion, and for a worker
+// sets the idle signal after it: the window may then close and be gone, so
+// nothing may touch it afterwards.
+class CBusyScope {
+public:
+    CBusyScope(volatile LONG& busy, HANDLE idle) : m_busy(busy), m_hIdle(idle) {}
+    ~CBusyScope()
+    {
+        m_busy = 0;
+        if (m_hIdle != NULL)
+            ::SetEvent(m_hIdle);
+    }
+    CBusyScope(const CBusyScope&) = delete;
+    CBusyScope& operator=(const CBusyScope&) = delete;
+
+private:
+    volatile LONG& m_busy;
+    HANDLE m_hIdle;
+};
 
 }  // namespace
 
@@ -82,28 +125,24 @@ void CConverterDlg::OnConvertToMp3()
 
 UINT CConverterDlg::ConvertThreadProc(LPVOID pParam)
 {
-    CConvertJob* job = static_cast<CConvertJob*>(pParam);
-    CConverterDlg* window = job->pWindow;
-    UINT exitCode = 0;
-    if (job->strSourcePath.IsEmpty()) {
-        AfxMessageBox("Please select a flash first!");
-        exitCode = (UINT)-1;
-    } else {
-        CSwf swf;
-        swf.ReadSwf(job->strSourcePath);
-        swf.SetMessageHwnd(window->m_hWnd);
-        if (swf.ParseSoundData2Mp3(job->strOutputFile))
+    CConverterDlg* window = static_cast<CConvertJob*>(pParam)->pWindow;
+    // Made first, so it ends last: after the job and the reader are gone.
+    CBusyScope busy(window->m_bBusy, window->m_hWorkerIdle);
+    std::unique_ptr<CConvertJob> job(static_cast<CConvertJob*>(pParam));
+    try {
+        if (job->strSourcePath.IsEmpty()) {
+            AfxMessageBox("Please select a flash first!");
+            return (UINT)-1;
+        }
+        if (ConvertMovie(job->strSourcePath, job->strOutputFile, window->m_hWnd))
             ExploreFolder(job->strOutputFolder);
-        else
-            AfxMessageBox("No sound data exits!");
+    } catch (CException* e) {
+        e->Delete();
+        return (UINT)-1;
+    } catch (const std::exception&) {
+        return (UINT)-1;
     }
-    delete job;
-    // The last touch of the window: once the event is set, closing may go on
-    // and the window object may be gone.
-    HANDLE idle = window->m_hWorkerIdle;
-    window->m_bBusy = 0;
-    ::SetEvent(idle);
-    return exitCode;
+    return 0;
 }
 
 void CConverterDlg::OnConvertAll()
@@ -126,14 +165,8 @@ void CConverterDlg::OnConvertAll()
 void CConverterDlg::ConvertCurrentFile()
 {
     m_bBusy = 1;
-    {
-        CSwf swf;
-        swf.ReadSwf(m_strSourcePath);
-        swf.SetMessageHwnd(m_hWnd);
-        if (!swf.ParseSoundData2Mp3(m_strOutputFile))
-            AfxMessageBox("No sound data exits!");
-    }
-    m_bBusy = 0;
+    CBusyScope busy(m_bBusy, NULL);
+    ConvertMovie(m_strSourcePath, m_strOutputFile, m_hWnd);
 }
 
 LRESULT CConverterDlg::OnSwfProgress(WPARAM, LPARAM lParam)
@@ -144,11 +177,16 @@ LRESULT CConverterDlg::OnSwfProgress(WPARAM, LPARAM lParam)
     text.Format("%d", percent);
     text += "%";
     m_staticPercent.SetWindowText(text);
-    // Convert All runs no message loop: paint now, not when the run ends. A
-    // worker's progress comes in while the loop runs, and the loop paints.
+    // A worker's progress comes in while the message loop runs, and the loop
+    // paints. Convert All runs no loop: paint here, but no more often than a
+    // person can see, and what is left is painted when the run ends.
     if (!::InSendMessage()) {
-        ::UpdateWindow(m_progress.m_hWnd);
-        ::UpdateWindow(m_staticPercent.m_hWnd);
+        const DWORD now = ::GetTickCount();
+        if (now - m_dwLastPaint >= kMinPaintInterval) {
+            m_dwLastPaint = now;
+            ::UpdateWindow(m_progress.m_hWnd);
+            ::UpdateWindow(m_staticPercent.m_hWnd);
+        }
     }
     return 0;
 }

@@ -12,7 +12,8 @@
 ShellOpenFn g_pfnShellOpen = ::ShellExecuteA;
 
 CConverterDlg::CConverterDlg(CWnd* pParent)
-    : CDialog(IDD_CONVERTER_DIALOG, pParent), m_bBusy(0), m_nRowNo(0), m_hIcon(NULL), m_hWorkerIdle(NULL)
+    : CDialog(IDD_CONVERTER_DIALOG, pParent), m_bBusy(0), m_nRowNo(0), m_hIcon(NULL), m_hWorkerIdle(NULL),
+      m_dwLastPaint(0)
 {
     m_hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
     // Signalled while no worker runs; see WaitForWorker.

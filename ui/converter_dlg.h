@@ -75,4 +75,5 @@ private:
     static BOOL ChooseFolder(CString& folder);
 
     HANDLE m_hWorkerIdle;
+    DWORD m_dwLastPaint;  // tick count of Convert All's last progress paint
 };

@@ -23,19 +23,19 @@ const ColumnInfo kColumns[kColumnCount] = {
     {"Length", 50}, {"Rate", 40}, {"Frames", 50}, {"Path", 150},
 };
 
-// The messages of Add Folder, in code page 936.
-const char kGbkTooManyFiles[] =
-    "\xd1\xa1\xd4\xf1\xce\xc4\xbc\xfe\xca\xfd\xb2\xbb\xc4\xdc\xb4\xf3\xd3\xda"
-    "1000!";
-const char kGbkOpenFileFailed[] = "\xb4\xf2\xbf\xaa\xce\xc4\xbc\xfe\xb3\xf6\xb4\xed\xc1\xcb\xa3\xa1";
+// The messages of Add Folder, in Chinese whatever the code page.
+const wchar_t kTooManyFilesZh[] = L"选择文件数不能大于1000!";
+const wchar_t kOpenFileFailedZh[] = L"打开文件出错了！";
 
-std::wstring Widen(const char* text, UINT codePage)
+// The program's narrow texts (UTF-8 where the manifest is honoured) for
+// the wide message box.
+std::wstring Widen(const char* text)
 {
-    int count = ::MultiByteToWideChar(codePage, 0, text, -1, NULL, 0);
+    int count = ::MultiByteToWideChar(CP_ACP, 0, text, -1, NULL, 0);
     if (count <= 0)
         return std::wstring();
     std::wstring wide(count, L'\0');
-    ::MultiByteToWideChar(codePage, 0, text, -1, &wide[0], count);
+    ::MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], count);
     wide.resize(count - 1);
     return wide;
 }
@@ -44,15 +44,14 @@ std::wstring Widen(const char* text, UINT codePage)
 // they go through the wide message box, shown either as the window's own box
 // (no icon, the program file's name as caption) or as the framework's box
 // (the application's name, an exclamation mark, owned by the main window).
-void ShowGbkMessage(CWnd* window, const char* gbkText, bool asFrameworkBox)
+void ShowChineseMessage(CWnd* window, const wchar_t* text, bool asFrameworkBox)
 {
-    std::wstring text = Widen(gbkText, 936);
     if (asFrameworkBox) {
         CWnd* mainWnd = AfxGetMainWnd();
-        ::MessageBoxW(mainWnd != NULL ? mainWnd->GetSafeHwnd() : NULL, text.c_str(),
-                      Widen(AfxGetAppName(), CP_ACP).c_str(), MB_OK | MB_ICONEXCLAMATION);
+        ::MessageBoxW(mainWnd != NULL ? mainWnd->GetSafeHwnd() : NULL, text, Widen(AfxGetAppName()).c_str(),
+                      MB_OK | MB_ICONEXCLAMATION);
     } else {
-        ::MessageBoxW(window->GetSafeHwnd(), text.c_str(), Widen(AfxGetDefaultAppName(), CP_ACP).c_str(), MB_OK);
+        ::MessageBoxW(window->GetSafeHwnd(), text, Widen(AfxGetDefaultAppName()).c_str(), MB_OK);
     }
 }
 
@@ -111,41 +110,50 @@ void CConverterDlg::InsertRow(CListCtrl& list, CStringList& texts, int index)
 
 void CConverterDlg::OnAddFiles()
 {
-    CStringList texts;
-    std::vector<char> names(kFileNameBufferSize, '\0');
+    // Cancelled, or stopped at the limit: the progress display stays.
+    bool endedEarly = false;
     try {
-        CFileDialog dlg(TRUE, NULL, NULL, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT | OFN_OVERWRITEPROMPT,
-                        "Flash Files(*.swf)|*.swf|", AfxGetMainWnd());
-        dlg.m_ofn.lpstrFile = &names[0];
-        dlg.m_ofn.nMaxFile = kFileNameBufferSize;
-        // The structure's size before Windows 2000 extended it, for this
-        // platform (76 bytes is that size on 32-bit Windows only).
-        dlg.m_ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
-        if (dlg.DoModal() != IDOK)
-            return;
-
-        CSwf swf;
-        int count = 0;
-        CListFill fill(m_listFiles);
-        POSITION pos = dlg.GetStartPosition();
-        while (pos != NULL) {
-            CString path = dlg.GetNextPathName(pos);
-            CString name = path.Mid(path.ReverseFind('\\') + 1);
-            swf.ReadSwf(path);
-            ++m_nRowNo;
-            BuildRowTexts(texts, m_nRowNo, name, swf, path);
-            InsertRow(m_listFiles, texts, m_nRowNo);
-            texts.RemoveAll();
-            if (++count >= kMaxFilesPerCommand) {
-                fill.Paint();
-                MessageBox("selected file can't more than 1000!");
+        AfxTranslateAllocationFailure([&] {
+            CStringList texts;
+            std::vector<char> names(kFileNameBufferSize, '\0');
+            CFileDialog dlg(TRUE, NULL, NULL, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT | OFN_OVERWRITEPROMPT,
+                            "Flash Files(*.swf)|*.swf|", AfxGetMainWnd());
+            dlg.m_ofn.lpstrFile = &names[0];
+            dlg.m_ofn.nMaxFile = kFileNameBufferSize;
+            // The structure's size before Windows 2000 extended it, for this
+            // platform (76 bytes is that size on 32-bit Windows only).
+            dlg.m_ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
+            if (dlg.DoModal() != IDOK) {
+                endedEarly = true;
                 return;
             }
-        }
+
+            CSwf swf;
+            int count = 0;
+            CListFill fill(m_listFiles);
+            POSITION pos = dlg.GetStartPosition();
+            while (pos != NULL) {
+                CString path = dlg.GetNextPathName(pos);
+                CString name = path.Mid(path.ReverseFind('\\') + 1);
+                swf.ReadSwf(path);
+                ++m_nRowNo;
+                BuildRowTexts(texts, m_nRowNo, name, swf, path);
+                InsertRow(m_listFiles, texts, m_nRowNo);
+                texts.RemoveAll();
+                if (++count >= kMaxFilesPerCommand) {
+                    fill.Paint();
+                    MessageBox("selected file can't more than 1000!");
+                    endedEarly = true;
+                    return;
+                }
+            }
+        });
     } catch (CException* e) {
         AfxMessageBox("Open file failed");
         e->Delete();
     }
+    if (endedEarly)
+        return;
     m_progress.SetPos(0);
     m_staticPercent.SetWindowText("0%");
     m_listFiles.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
@@ -172,24 +180,26 @@ void CConverterDlg::AddFolderFiles(CString folder)
         if (finder.IsDirectory())
             continue;
         try {
-            CString name = finder.GetFileName();
-            CString path = folder + name;
-            CSwf swf;
-            swf.ReadSwf(path);
-            ++m_nRowNo;
-            BuildRowTexts(texts, m_nRowNo, name, swf, path);
-            InsertRow(m_listFiles, texts, m_nRowNo);
-            texts.RemoveAll();
+            AfxTranslateAllocationFailure([&] {
+                CString name = finder.GetFileName();
+                CString path = folder + name;
+                CSwf swf;
+                swf.ReadSwf(path);
+                ++m_nRowNo;
+                BuildRowTexts(texts, m_nRowNo, name, swf, path);
+                InsertRow(m_listFiles, texts, m_nRowNo);
+                texts.RemoveAll();
+            });
         } catch (CException* e) {
             texts.RemoveAll();
             fill.Paint();
-            ShowGbkMessage(this, kGbkOpenFileFailed, true);
+            ShowChineseMessage(this, kOpenFileFailedZh, true);
             e->Delete();
             continue;
         }
         if (++count >= kMaxFilesPerCommand) {
             fill.Paint();
-            ShowGbkMessage(this, kGbkTooManyFiles, false);
+            ShowChineseMessage(this, kTooManyFilesZh, false);
             break;
         }
     }

@@ -108,7 +108,8 @@ TEST_F(ExtractTest, ProgressSendsEachDistinctPercentageOnce)
     } cases[] = {
         {4, 4, {25, 50, 75, 100}},
         {3, 3, {33, 66, 100}},
-        {2, 4, {50, 100, 150, 200}},         // not clamped
+        {2, 2, {50, 100}},
+        {1, 2, {100, 200}},                  // not clamped
         {200, 6, {0, 1, 2, 3}},              // 0, 1, 1, 2, 2, 3
         {1000, 25, {0, 1, 2}},               // many frames per percent
         {0, 3, {}},                          // no percentage to send; the walk goes on

@@ -3,6 +3,8 @@
 // closing the window while a worker writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "resource.h"
 #include "swf.h"
 #include "ui_test.h"
@@ -259,4 +261,90 @@ TEST(Convert, ClosingDuringAConversionWaitsForTheWholeFile)
     EXPECT_GT(FileSize(reference), 10000000);
     EXPECT_EQ(FileSize(out + "\\long.mp3"), FileSize(reference));
     EXPECT_TRUE(ReadFileBytes(out + "\\long.mp3") == ReadFileBytes(reference));
+}
+
+// Names in three scripts, in a folder named in two, through the real
+// open-file dialog and through Add Folder, into an output folder with such a
+// name: the rows, the MP3 files under the right names.
+TEST(Convert, NamesInAnyScript)
+{
+    const std::string movies = MakeFolder("音乐 Музыка");
+    const std::vector<std::string> names = {"café.swf", "Привет мир.swf", "歌曲.swf"};
+    CopyMovie("tone.swf", movies + "\\" + names[0]);
+    CopyMovie("tone-cws.swf", movies + "\\" + names[1]);
+    CopyMovie("tone.swf", movies + "\\" + names[2]);
+    const std::string out = MakeFolder("输出 Вывод");
+    RecordShellCalls();
+
+    CConverterDlg dlg;
+    RunWindow(dlg, [&](HWND window) {
+        ChooseOutputFolder(window, out);
+        AddFiles(window, movies, names);
+        std::vector<std::vector<std::string>> rows = ListRows(List(window));
+        ASSERT_EQ(rows.size(), 3u);
+        for (const std::string& name : names) {
+            const int row = RowNamed(window, name);
+            ASSERT_GE(row, 0) << name;
+            EXPECT_EQ(rows[row][7], movies + "\\" + name);
+            EXPECT_EQ(rows[row][3], "160*120") << name;
+        }
+        SaveScreenshot(window, "window-names-in-any-script");
+        Click(window, IDC_CONVERT_ALL);
+        ASSERT_TRUE(WaitUntil([]() { return !ShellCalls().empty(); }));
+        for (const char* mp3 : {"café.mp3", "Привет мир.mp3", "歌曲.mp3"})
+            EXPECT_TRUE(LooksLikeMp3(out + "\\" + mp3)) << mp3;
+
+        // Add Folder lists the same three; Convert to Mp3 writes row 0 again.
+        for (const char* mp3 : {"café.mp3", "Привет мир.mp3", "歌曲.mp3"})
+            ::DeleteFileA((out + "\\" + mp3).c_str());
+        Click(window, IDC_ADD_FOLDER);
+        ChooseFolder(window, movies);
+        ASSERT_TRUE(WaitUntil([&]() { return ListRows(List(window)).size() == 3; }));
+        rows = ListRows(List(window));
+        std::vector<std::string> listed;
+        for (const auto& row : rows)
+            listed.push_back(row[1]);
+        std::sort(listed.begin(), listed.end());
+        std::vector<std::string> expected = names;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(listed, expected);
+        const size_t before = ShellCalls().size();
+        Click(window, IDC_CONVERT);
+        ASSERT_TRUE(WaitUntil([&]() { return ShellCalls().size() == before + 1; }));
+        const std::string first = rows[0][1];
+        EXPECT_TRUE(LooksLikeMp3(out + "\\" + first.substr(0, first.size() - 4) + ".mp3")) << first;
+    });
+}
+
+// What the engine could not write is named in the window's box, and the
+// folder is not opened: a movie named x.mp3 converted into its own folder is
+// left whole.
+TEST(Convert, AMovieNamedLikeItsOutputIsLeftWhole)
+{
+    const std::string movies = MakeFolder("own-name");
+    CopyMovie("tone.swf", movies + "\\x.mp3");
+    const std::string before = ReadFileBytes(movies + "\\x.mp3");
+    RecordShellCalls();
+
+    CConverterDlg dlg;
+    RunWindow(dlg, [&](HWND window) {
+        ChooseOutputFolder(window, movies);
+        AddFiles(window, movies, {"x.mp3"});
+        for (int command : {IDC_CONVERT, IDC_CONVERT_ALL}) {
+            Click(window, command);
+            const std::wstring text = AnswerBox(kFrameworkCaption);
+            const std::string expected =
+                "Cannot write " + SlashFolder(movies) + "x.mp3: it is the movie being converted, which is left as it is.";
+            std::wstring wide(expected.size() * 2, L'\0');
+            wide.resize(::MultiByteToWideChar(CP_ACP, 0, expected.c_str(), -1, &wide[0], (int)wide.size()) - 1);
+            EXPECT_EQ(text, wide);
+        }
+        ASSERT_TRUE(WaitUntil([]() { return !ShellCalls().empty(); }));
+        ::Sleep(300);
+        // Only Convert All's closing explore: the worker opened nothing.
+        std::vector<ShellCall> calls = ShellCalls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_FALSE(calls[0].fromWorker);
+    });
+    EXPECT_EQ(ReadFileBytes(movies + "\\x.mp3"), before);
 }

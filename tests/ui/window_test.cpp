@@ -2,9 +2,12 @@
 // output folder box and "...", Help, the maker's links, and closing.
 #include <gtest/gtest.h>
 
+#include "link_calls.h"
 #include "maker.h"
 #include "resource.h"
 #include "ui_test.h"
+
+#include <mutex>
 
 using namespace uitest;
 
@@ -177,10 +180,13 @@ TEST(Window, HelpOpensTheHelpFileNextToTheProgram)
             EXPECT_EQ(call.file, helpFile);
             EXPECT_EQ(call.parameters, "(null)");
             EXPECT_EQ(call.showCmd, SW_SHOWMAXIMIZED);
-            // The system finds the file by this name exactly when it is there.
+            // The system finds the file by this name exactly when it is
+            // there, and it is the help file itself.
             EXPECT_EQ(FileExists(call.file), present);
-            ::Sleep(200);
-            EXPECT_TRUE(WaitForOtherDialog(window, 0) == NULL) << "Help showed something";
+            if (present) {
+                EXPECT_EQ(ReadFileBytes(call.file), ReadFileBytes(g_dataDir + "\\" HELP_FILE_NAME));
+                EXPECT_EQ(ReadFileBytes(call.file).compare(0, 4, "ITSF"), 0) << "not a compiled help file";
+            }
         });
     }
     ::DeleteFileA(helpCopy.c_str());
@@ -229,4 +235,64 @@ TEST(Window, EscAndEnterOnTheListCloseTheWindow)
         });
         EXPECT_TRUE(closedByKey);
     }
+}
+
+namespace {
+
+std::mutex g_linkMutex;
+std::vector<std::string> g_linkFiles;
+
+HINSTANCE WINAPI RecordLinkOpen(HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT)
+{
+    std::lock_guard<std::mutex> lock(g_linkMutex);
+    g_linkFiles.push_back(file != NULL ? file : "(null)");
+    return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(33));
+}
+
+std::vector<std::string> LinkFiles()
+{
+    std::lock_guard<std::mutex> lock(g_linkMutex);
+    return g_linkFiles;
+}
+
+}  // namespace
+
+// The five link labels: each shows its text (the home-page label the
+// maker's web domain, as the caption ends), is sized to that text, and
+// hands that text to the shell when clicked.
+TEST(Window, LinkLabelsShowFitAndOpenTheirTexts)
+{
+    g_linkCalls.pfnShellExecute = RecordLinkOpen;
+    const struct {
+        int id;
+        const char* text;
+    } links[] = {
+        {IDC_HOMEPAGE_LINK, MAKER_DOMAIN}, {IDC_PRODUCT1_LINK, PRODUCT1_URL}, {IDC_PRODUCT2_LINK, PRODUCT2_URL},
+        {IDC_PRODUCT3_LINK, PRODUCT3_URL}, {IDC_PRODUCT4_LINK, PRODUCT4_URL},
+    };
+    CConverterDlg dlg;
+    RunWindow(dlg, [&](HWND window) {
+        const std::string caption = WindowText(window);
+        EXPECT_EQ(caption.substr(caption.size() - std::string(MAKER_DOMAIN).size()), MAKER_DOMAIN);
+        for (const auto& link : links) {
+            SCOPED_TRACE(link.text);
+            HWND label = ::GetDlgItem(window, link.id);
+            EXPECT_EQ(WindowText(label), link.text);
+            HDC dc = ::GetDC(label);
+            HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(label, WM_GETFONT, 0, 0)));
+            SIZE extent = {};
+            ::GetTextExtentPoint32A(dc, link.text, (int)strlen(link.text), &extent);
+            ::SelectObject(dc, old);
+            ::ReleaseDC(label, dc);
+            RECT rc;
+            ::GetClientRect(label, &rc);
+            EXPECT_GE(rc.right, extent.cx);
+            EXPECT_LE(rc.right, extent.cx + 4);
+            const size_t before = LinkFiles().size();
+            LeftClickControl(window, link.id);
+            ASSERT_TRUE(WaitUntil([&]() { return LinkFiles().size() == before + 1; }));
+            EXPECT_EQ(LinkFiles().back(), link.text);
+        }
+    });
+    g_linkCalls.pfnShellExecute = ShellExecuteA;
 }
