@@ -85,6 +85,6 @@ printf 'Add Folder, 1000 movies: %.2f s from the folder browser closing to the f
 printf 'Convert to Mp3 in the window: %.2f s; window answered within %.1f ms at worst\n' \
   "$window_s" "$(pick convert_slowest_answer_ms)"
 printf 'swf2mp3.exe: %.2f s (%.2f s less %.2f s of Wine start-up for a tiny movie)\n' "$net_s" "$console_s" "$startup_s"
-printf 'window / console: %.2fx (start-up excluded), %.2fx (included); target <= 1.5x\n' \
+printf 'window / console: %.2fx (start-up excluded), %.2fx (included); target <= 1.2x\n' \
   "$(calc "$window_s / $net_s")" "$(calc "$window_s / $console_s")"
 echo "same MP3 from both: $same"

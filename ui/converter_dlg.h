@@ -75,5 +75,6 @@ private:
     static BOOL ChooseFolder(CString& folder);
 
     HANDLE m_hWorkerIdle;
+    CFont m_fontList;  // the list's own face, for names in any script
     DWORD m_dwLastPaint;  // tick count of Convert All's last progress paint
 };

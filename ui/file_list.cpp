@@ -92,6 +92,18 @@ private:
 
 void CConverterDlg::InitFileList()
 {
+    // File names come in any script. The dialog's "MS Sans Serif" may be a
+    // bitmap face (as under Wine) that shows nothing beyond its own code
+    // page; the list takes the system's TrueType dialog face at the same
+    // size, which borrows the characters it lacks from other fonts.
+    LOGFONTA logFont = {};
+    HFONT dialogFont = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT, 0, 0));
+    if (dialogFont != NULL && ::GetObjectA(dialogFont, sizeof logFont, &logFont) == sizeof logFont) {
+        lstrcpynA(logFont.lfFaceName, "MS Shell Dlg", LF_FACESIZE);
+        if (m_fontList.CreateFontIndirect(&logFont))
+            m_listFiles.SetFont(&m_fontList);
+    }
+
     DWORD exStyle = m_listFiles.GetExtendedStyle();
     m_listFiles.SetExtendedStyle(exStyle | LVS_EX_FULLROWSELECT);
     for (int i = 0; i < kColumnCount; ++i)

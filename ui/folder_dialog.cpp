@@ -20,7 +20,8 @@ BOOL CFolderDialog::Browse() {
         if (SUCCEEDED(SHGetDesktopFolder(&desktop)) && desktop) {
             WCHAR wideRoot[MAX_PATH];
             HRESULT parsed = E_INVALIDARG;  // also a root too long for the buffer
-            if (MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, m_strRoot, -1, wideRoot, MAX_PATH) > 0)
+            // No MB_PRECOMPOSED: the UTF-8 code page takes no flags at all.
+            if (MultiByteToWideChar(CP_ACP, 0, m_strRoot, -1, wideRoot, MAX_PATH) > 0)
                 parsed = desktop->ParseDisplayName(NULL, NULL, wideRoot, NULL, &root, NULL);
             desktop->Release();
             if (FAILED(parsed)) {

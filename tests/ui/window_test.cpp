@@ -286,8 +286,10 @@ TEST(Window, LinkLabelsShowFitAndOpenTheirTexts)
             ::ReleaseDC(label, dc);
             RECT rc;
             ::GetClientRect(label, &rc);
-            EXPECT_GE(rc.right, extent.cx);
-            EXPECT_LE(rc.right, extent.cx + 4);
+            // A centred label moves both edges by half the difference,
+            // truncated: it may end a pixel either side of its text.
+            EXPECT_GE(rc.right, extent.cx - 1);
+            EXPECT_LE(rc.right, extent.cx + 1);
             const size_t before = LinkFiles().size();
             LeftClickControl(window, link.id);
             ASSERT_TRUE(WaitUntil([&]() { return LinkFiles().size() == before + 1; }));
