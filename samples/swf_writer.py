@@ -12,6 +12,7 @@ DEFINE_SOUND = 14
 START_SOUND = 15
 SOUND_STREAM_HEAD = 18
 SOUND_STREAM_BLOCK = 19
+SOUND_STREAM_HEAD2 = 45
 SET_BACKGROUND_COLOR = 9
 END = 0
 
@@ -130,3 +131,14 @@ def define_sound(sound_id, mp3):
 
 def compress_level(plain, level):
     return b"CWS" + plain[3:8] + zlib.compress(plain[8:], level)
+
+
+def flv_audio_packets(data):
+    """The audio payloads of an FLV file, less their one-byte audio header."""
+    packets, offset = [], struct.unpack(">I", data[5:9])[0] + 4
+    while offset + 11 <= len(data):
+        kind, size = data[offset], int.from_bytes(data[offset + 1:offset + 4], "big")
+        if kind == 8:
+            packets.append(data[offset + 12:offset + 11 + size])
+        offset += 11 + size + 4
+    return packets

@@ -29,7 +29,6 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "samples"))
 import swf_writer as sw  # noqa: E402
 from swf2mp3_test import SKIP, Converter, check, failures, find_corpus, load_manifest, read, write  # noqa: E402
 
-SOUND_STREAM_HEAD2 = 45
 FFMPEG = ["ffmpeg", "-hide_banner", "-loglevel", "error", "-y"]
 # LAME's delay plus the decoder's, in samples at the MP3's rate.
 ENCODER_DELAY = 1105
@@ -62,17 +61,6 @@ def mp3_rate(rate):
 
 def format_byte(fmt, rate, bits16, channels):
     return (fmt << 4) | ({5512: 0, 11025: 1, 22050: 2, 44100: 3}[rate] << 2) | (bits16 << 1) | (channels - 1)
-
-
-def flv_audio_packets(data):
-    """The audio payloads of an FLV file, less their one-byte audio header."""
-    packets, offset = [], struct.unpack(">I", data[5:9])[0] + 4
-    while offset + 11 <= len(data):
-        kind, size = data[offset], int.from_bytes(data[offset + 1:offset + 4], "big")
-        if kind == 8:
-            packets.append(data[offset + 12:offset + 11 + size])
-        offset += 11 + size + 4
-    return packets
 
 
 def adpcm_joined(packets, channels):
@@ -141,7 +129,7 @@ def make_format_movies(folder):
                                  "atrim=end_sample=%d" % samples, "-ac", str(channels), "-c:a", encoder, flv],
                        check=True)
         subprocess.run(FFMPEG + ["-i", flv, ref], check=True)
-        packets = flv_audio_packets(read(flv))
+        packets = sw.flv_audio_packets(read(flv))
         fbyte = format_byte(fmt, field_rate, bits16, channels)
         out_rate = mp3_rate(rate)
         data = adpcm_joined(packets, channels) if fmt == 1 else b"".join(packets)
@@ -150,7 +138,7 @@ def make_format_movies(folder):
         # ADPCM blocks stand alone, one to a block; the other formats run on
         # across blocks of an odd size.
         blocks = packets if fmt == 1 else [data[i:i + 777] for i in range(0, len(data), 777)]
-        head = sw.tag(SOUND_STREAM_HEAD2, bytes([fbyte, fbyte]) + struct.pack("<H", 0))
+        head = sw.tag(sw.SOUND_STREAM_HEAD2, bytes([fbyte, fbyte]) + struct.pack("<H", 0))
 
         def stream(blocks_):
             tags = [head]
@@ -208,7 +196,7 @@ def sounds_of(movie):
     """Top-level sound of a plain movie: [(kind, format, rate, channels, samples)]."""
     sounds, head = [], None
     for code, body in sw.walk(sw.plain_form(movie)):
-        if code in (sw.SOUND_STREAM_HEAD, SOUND_STREAM_HEAD2) and len(body) >= 4:
+        if code in (sw.SOUND_STREAM_HEAD, sw.SOUND_STREAM_HEAD2) and len(body) >= 4:
             head = body[1], struct.unpack("<H", body[2:4])[0]
         elif code == sw.SOUND_STREAM_BLOCK and head:
             sounds.append(("stream", head[0], head[1]))
