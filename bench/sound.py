@@ -18,7 +18,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "samples"))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "cli"))
 import swf_writer as sw  # noqa: E402
 from measure import median, peak_rss_mib  # noqa: E402
-from sound_test import FFMPEG, SOUND_STREAM_HEAD2, flv_audio_packets, format_byte, pcm, snr  # noqa: E402
+from sound_test import FFMPEG, format_byte, pcm, snr  # noqa: E402
 
 # Music-like: a chord whose notes move, and a little noise.
 SOURCE = ("aevalsrc=exprs=0.25*sin(2*PI*220*(1+0.05*sin(t))*t)+0.15*sin(2*PI*330*t)+0.1*sin(2*PI*1760*t)"
@@ -27,7 +27,7 @@ SOURCE = ("aevalsrc=exprs=0.25*sin(2*PI*220*(1+0.05*sin(t))*t)+0.15*sin(2*PI*330
 
 
 def stream_movie(packets, fbyte):
-    tags = [sw.tag(SOUND_STREAM_HEAD2, bytes([fbyte, fbyte]) + struct.pack("<H", 4096))]
+    tags = [sw.tag(sw.SOUND_STREAM_HEAD2, bytes([fbyte, fbyte]) + struct.pack("<H", 4096))]
     for packet in packets:
         tags += [sw.tag(sw.SOUND_STREAM_BLOCK, packet), sw.tag(sw.SHOW_FRAME)]
     return sw.movie(tags, rate=44100 / 4096, frames=min(len(packets), 65535))
@@ -39,7 +39,7 @@ def speed(converter, work, minutes, repeats):
                              flv], check=True)
     movie = os.path.join(work, "long.swf")
     with open(flv, "rb") as f:
-        packets = flv_audio_packets(f.read())
+        packets = sw.flv_audio_packets(f.read())
     with open(movie, "wb") as f:
         f.write(stream_movie(packets, format_byte(1, 44100, 1, 2)))
     out, ff_out = os.path.join(work, "out"), os.path.join(work, "ff.mp3")
@@ -74,10 +74,10 @@ def quality(converter, work):
                        check=True)
         subprocess.run(FFMPEG + ["-i", original, "-c:a", encoder, flv], check=True)
         with open(flv, "rb") as f:
-            data = b"".join(flv_audio_packets(f.read())) if fmt != 1 else None
+            data = b"".join(sw.flv_audio_packets(f.read())) if fmt != 1 else None
         if fmt == 1:
             with open(flv, "rb") as f:
-                movie = stream_movie(flv_audio_packets(f.read()), format_byte(1, rate, 1, channels))
+                movie = stream_movie(sw.flv_audio_packets(f.read()), format_byte(1, rate, 1, channels))
         else:
             field = rate if rate in (11025, 22050, 44100) else 5512
             fbyte = format_byte(fmt, field, 1 if fmt in (3, 4, 5, 6, 11) else 0, channels)
