@@ -27,6 +27,7 @@
 #include "list_ctrl.h"
 #include "menu.h"
 #include "message_map.h"
+#include "modal_owner.h"
 #include "paint_dc.h"
 #include "point.h"
 #include "progress_ctrl.h"

@@ -5,8 +5,10 @@
 #include <windows.h>
 
 // Adds the exclamation icon when type names no icon, and is owned by the
-// application's main window (or the popup last active on it) when there is
-// one. Callable from any thread. Returns the button pressed.
+// application's main window when there is one, also while a dialog is open
+// over it: the main window stays disabled until both are closed. A dialog of
+// the calling thread is disabled while the box shows; a worker's box leaves
+// it usable. Callable from any thread. Returns the button pressed.
 // The engine's platform header declares it too, under the same guard.
 #ifndef BRINDLEPOT_AFX_MESSAGE_BOX_DECLARED
 #define BRINDLEPOT_AFX_MESSAGE_BOX_DECLARED

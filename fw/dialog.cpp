@@ -2,6 +2,7 @@
 #include "dialog.h"
 
 #include "afx_globals.h"
+#include "modal_owner.h"
 
 CDialog::CDialog(UINT templateId, CWnd* parent)
     : m_nIDTemplate(templateId), m_pParentWnd(parent), m_bModalRunning(FALSE), m_nModalResult(-1) {}
@@ -42,11 +43,7 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPA
 
 INT_PTR CDialog::DoModal() {
     HWND owner = FindOwner();
-    BOOL enableOwner = FALSE;
-    if (owner && ::IsWindowEnabled(owner)) {
-        ::EnableWindow(owner, FALSE);
-        enableOwner = TRUE;
-    }
+    CModalOwner modal(owner);
 
     m_nModalResult = -1;
     m_bModalRunning = TRUE;
@@ -60,9 +57,9 @@ INT_PTR CDialog::DoModal() {
     m_bModalRunning = FALSE;
 
     // The owner comes back before the dialog goes, so that it is the one
-    // activated.
-    if (enableOwner)
-        ::EnableWindow(owner, TRUE);
+    // activated (unless another run, a worker's message box say, still
+    // stands over it).
+    modal.End();
     if (hWnd && ::IsWindow(hWnd)) {
         ::SetWindowPos(hWnd, nullptr, 0, 0, 0, 0,
                        SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "afx_globals.h"
+#include "modal_owner.h"
 #include "wnd.h"
 
 CFileDialog::CFileDialog(BOOL openFileDialog, const char* defExt, const char* fileName, DWORD flags,
@@ -47,7 +48,11 @@ INT_PTR CFileDialog::DoModal() {
         m_ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
     if (m_ofn.lpstrFile && m_ofn.nMaxFile)
         m_ofn.lpstrFile[m_ofn.nMaxFile - 1] = '\0';
-    BOOL chosen = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
+    BOOL chosen;
+    {
+        CModalOwner modal(m_ofn.hwndOwner);
+        chosen = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
+    }
     return chosen ? IDOK : IDCANCEL;
 }
 

@@ -11,6 +11,7 @@
 #include "exception.h"
 #include "font.h"
 #include "menu.h"
+#include "modal_owner.h"
 
 namespace {
 
@@ -448,6 +449,7 @@ BOOL CWnd::UpdateData(BOOL saveAndValidate) {
 }
 
 int CWnd::MessageBox(const char* text, const char* caption, UINT type) {
+    CModalOwner modal(m_hWnd ? ::GetAncestor(m_hWnd, GA_ROOT) : nullptr);
     return ::MessageBoxA(m_hWnd, text, caption ? caption : AfxGetDefaultAppName(), type);
 }
 

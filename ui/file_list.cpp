@@ -46,13 +46,13 @@ std::wstring Widen(const char* text)
 // (the application's name, an exclamation mark, owned by the main window).
 void ShowChineseMessage(CWnd* window, const wchar_t* text, bool asFrameworkBox)
 {
-    if (asFrameworkBox) {
-        CWnd* mainWnd = AfxGetMainWnd();
-        ::MessageBoxW(mainWnd != NULL ? mainWnd->GetSafeHwnd() : NULL, text, Widen(AfxGetAppName()).c_str(),
-                      MB_OK | MB_ICONEXCLAMATION);
-    } else {
-        ::MessageBoxW(window->GetSafeHwnd(), text, Widen(AfxGetDefaultAppName()).c_str(), MB_OK);
-    }
+    CWnd* owner = asFrameworkBox ? AfxGetMainWnd() : window;
+    HWND hwnd = owner != NULL ? owner->GetSafeHwnd() : NULL;
+    CModalOwner modal(hwnd);
+    if (asFrameworkBox)
+        ::MessageBoxW(hwnd, text, Widen(AfxGetAppName()).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    else
+        ::MessageBoxW(hwnd, text, Widen(AfxGetDefaultAppName()).c_str(), MB_OK);
 }
 
 // One row's texts, formatted the way the console converter prints them.

@@ -94,7 +94,12 @@ TEST_F(MessageBoxTest, AWorkerThreadsAfxMessageBoxIsOwnedByTheMainWindow) {
     });
 }
 
-TEST_F(MessageBoxTest, ADialogWithoutParentIsOwnedByTheMainWindowAndDisablesIt) {
+// Framework boxes raised while a dialog is open over the main window are
+// owned by the main window all the same, and the main window stays disabled
+// until the last of them and the dialog are gone, in whichever order they
+// close. A worker's box leaves the dialog usable; a box of the dialog's own
+// thread disables it while it shows.
+TEST_F(MessageBoxTest, BoxesOverAnOpenDialogBelongToTheMainWindowWhichStaysDisabled) {
     Drive([&](HWND hDlg) {
         driver::ClickDlgButton(hDlg, IDC_INNER);
         HWND inner = driver::WaitForWindow("Inner test");
@@ -102,20 +107,40 @@ TEST_F(MessageBoxTest, ADialogWithoutParentIsOwnedByTheMainWindowAndDisablesIt) 
         EXPECT_EQ(hDlg, ::GetWindow(inner, GW_OWNER));
         EXPECT_FALSE(::IsWindowEnabled(hDlg));
 
-        // A framework box raised while the inner dialog is up (here from a
-        // worker) belongs to the inner dialog, so the user cannot reach the
-        // dialog behind the box.
-        AfxBeginThread([](LPVOID) -> UINT { return static_cast<UINT>(AfxMessageBox("Over inner")); }, nullptr);
+        struct Case {
+            int command;
+            const char* text;
+            const char* done;
+            bool innerUsable;
+        };
+        const Case cases[] = {
+            {IDC_WORKER_BOX, "Worker text", "worker:1", true},
+            {IDC_AFX_BOX, "Afx text", "afx:1", false},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text);
+            driver::PostCommand(hDlg, c.command);
+            driver::MessageBoxInfo box = driver::WaitForMessageBox(kAppName);
+            ASSERT_NE(nullptr, box.hWnd);
+            EXPECT_EQ(c.text, box.text);
+            EXPECT_EQ(hDlg, box.owner);
+            EXPECT_FALSE(::IsWindowEnabled(hDlg));
+            EXPECT_EQ(c.innerUsable, ::IsWindowEnabled(inner) != FALSE);
+            driver::CloseMessageBox(box.hWnd);
+            ASSERT_TRUE(m_log.WaitFor(c.done));
+            EXPECT_FALSE(::IsWindowEnabled(hDlg));
+            EXPECT_TRUE(::IsWindowEnabled(inner));
+        }
+
+        // The dialog closes first: the main window waits for the box.
+        driver::PostCommand(hDlg, IDC_WORKER_BOX);
         driver::MessageBoxInfo box = driver::WaitForMessageBox(kAppName);
         ASSERT_NE(nullptr, box.hWnd);
-        EXPECT_EQ("Over inner", box.text);
-        EXPECT_EQ(inner, box.owner);
-        EXPECT_FALSE(::IsWindowEnabled(inner));
-        driver::CloseMessageBox(box.hWnd);
-        EXPECT_TRUE(driver::WaitUntil([&] { return ::IsWindowEnabled(inner) != FALSE; }));
-
         driver::PressKey(inner, VK_ESCAPE);
         EXPECT_TRUE(m_log.WaitFor("inner:" + std::to_string(IDCANCEL)));
+        EXPECT_FALSE(::IsWindowEnabled(hDlg));
+        driver::CloseMessageBox(box.hWnd);
+        EXPECT_TRUE(m_log.WaitFor("worker:1", 2));
         EXPECT_TRUE(::IsWindowEnabled(hDlg));
         driver::PressKey(hDlg, VK_ESCAPE);
     });

@@ -1,9 +1,11 @@
 // The conversions driven through the window: Convert to Mp3 on its worker,
-// Convert All, the busy flag, the output folder, the progress display and
-// closing the window while a worker writes.
+// Convert All, the busy flag, the output folder, the progress display, the
+// worker's box while the About box is open, a full disk and closing the
+// window while a worker writes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "resource.h"
 #include "swf.h"
@@ -32,6 +34,14 @@ std::string SlashFolder(std::string folder)
         if (c == '\\')
             c = '/';
     return folder + "/";
+}
+
+// A text of the program's code page as the boxes show it.
+std::wstring Wide(const std::string& text)
+{
+    std::wstring wide(text.size() + 1, L'\0');
+    wide.resize(::MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], (int)wide.size()) - 1);
+    return wide;
 }
 
 // MP3 data starts with a frame sync (11 bits set) or an ID3 tag.
@@ -196,6 +206,45 @@ TEST(Convert, ProgressShowsTheNumberSentAndHoldsTheBarAtItsEnd)
     });
 }
 
+// The worker's box is owned by the main window even while the About box is
+// open. The About box stays usable meanwhile and takes the keys again after
+// the box; the main window comes back only when both are closed.
+TEST(Convert, AWorkersBoxOverTheAboutBoxBelongsToTheMainWindow)
+{
+    std::string movies = MakeFolder("about");
+    CopyMovie("still.swf", movies + "\\still.swf");
+    RecordShellCalls();
+
+    CConverterDlg dlg;
+    RunWindow(dlg, [&](HWND window) {
+        AddFiles(window, movies, {"still.swf"});
+        Click(window, IDC_OTHER_PRODUCTS);
+        HWND about = WaitForOtherDialog(window);
+        ASSERT_TRUE(about != NULL);
+        ASSERT_FALSE(::IsWindowEnabled(window));
+        // A conversion started before the About box opened shows its box
+        // while it is open; started from here, it surely does.
+        Click(window, IDC_CONVERT);
+        HWND box = WaitForTopWindow(kFrameworkCaption);
+        ASSERT_TRUE(box != NULL);
+        EXPECT_EQ(BoxText(box), L"No sound data exits!");
+        EXPECT_EQ(::GetWindow(box, GW_OWNER), window);
+        EXPECT_FALSE(::IsWindowEnabled(window));
+        EXPECT_TRUE(::IsWindowEnabled(about));
+        SaveScreenshot(box, "worker-box-over-about-box");
+
+        ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitUntil([&]() { return dlg.m_bBusy == 0; }));
+        EXPECT_FALSE(::IsWindowEnabled(window));
+        EXPECT_TRUE(::IsWindowVisible(about));
+        EXPECT_TRUE(WaitUntil([&]() { return ::GetForegroundWindow() == about; }, 2000));
+        PressKey(VK_ESCAPE);
+        ASSERT_TRUE(WaitUntil([&]() { return !::IsWindow(about); }, 5000)) << "the About box took no keys";
+        EXPECT_TRUE(::IsWindowEnabled(window));
+    });
+    EXPECT_TRUE(ShellCalls().empty());
+}
+
 namespace {
 
 // Watches the window's progress messages and closes the window halfway
@@ -316,6 +365,66 @@ TEST(Convert, NamesInAnyScript)
     });
 }
 
+namespace {
+
+// The system's own words for a full disk.
+std::string DiskFullText()
+{
+    char text[256] = "";
+    DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, ERROR_DISK_FULL,
+                                    MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text, NULL);
+    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == ' '))
+        --length;
+    return std::string(text, length);
+}
+
+}  // namespace
+
+// A disk that fills up during a conversion: the box names the file and the
+// reason, the worker does not open the folder, and what was written stays.
+TEST(Convert, AFullDiskIsNamedInTheBoxAndWhatWasWrittenStays)
+{
+    const char* small = getenv("BRINDLEPOT_SMALL_DISK");
+    const std::string disk = small != NULL ? WindowsPath(small) : std::string();
+    if (disk.empty() || !FileExists(disk + "\\.mounted"))
+        GTEST_SKIP() << "no small file system is mounted for this test";
+    const std::string movies = MakeFolder("full-disk");
+    CopyMovie("tone.swf", movies + "\\tone.swf");
+    const std::string reference = movies + "\\reference.mp3";
+    {
+        CSwf swf;
+        swf.ReadSwf((movies + "\\tone.swf").c_str());
+        ASSERT_EQ(swf.ParseSoundData2Mp3(reference.c_str()), 1);
+    }
+    const std::string whole = ReadFileBytes(reference);
+    ASSERT_GT(whole.size(), 8192u) << "the sound must not fit on the disk";
+    RecordShellCalls();
+
+    CConverterDlg dlg;
+    RunWindow(dlg, [&](HWND window) {
+        ChooseOutputFolder(window, disk);
+        AddFiles(window, movies, {"tone.swf"});
+        for (int command : {IDC_CONVERT, IDC_CONVERT_ALL}) {
+            SCOPED_TRACE(command == IDC_CONVERT ? "Convert to Mp3" : "Convert All");
+            ::DeleteFileA((disk + "\\tone.mp3").c_str());
+            Click(window, command);
+            EXPECT_EQ(AnswerBox(kFrameworkCaption),
+                      Wide("Cannot write " + SlashFolder(disk) + "tone.mp3: " + DiskFullText()));
+            ASSERT_TRUE(WaitUntil([&]() { return dlg.m_bBusy == 0; }));
+            const std::string written = ReadFileBytes(disk + "\\tone.mp3");
+            EXPECT_GT(written.size(), 0u);
+            EXPECT_LT(written.size(), whole.size());
+            EXPECT_TRUE(written == whole.substr(0, written.size())) << "the bytes on disk are not the sound's first";
+        }
+        ASSERT_TRUE(WaitUntil([]() { return !ShellCalls().empty(); }));
+        ::Sleep(300);
+        // Only Convert All's closing explore: the worker opened nothing.
+        std::vector<ShellCall> calls = ShellCalls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_FALSE(calls[0].fromWorker);
+    });
+}
+
 // What the engine could not write is named in the window's box, and the
 // folder is not opened: a movie named x.mp3 converted into its own folder is
 // left whole.
@@ -332,12 +441,9 @@ TEST(Convert, AMovieNamedLikeItsOutputIsLeftWhole)
         AddFiles(window, movies, {"x.mp3"});
         for (int command : {IDC_CONVERT, IDC_CONVERT_ALL}) {
             Click(window, command);
-            const std::wstring text = AnswerBox(kFrameworkCaption);
-            const std::string expected =
-                "Cannot write " + SlashFolder(movies) + "x.mp3: it is the movie being converted, which is left as it is.";
-            std::wstring wide(expected.size() * 2, L'\0');
-            wide.resize(::MultiByteToWideChar(CP_ACP, 0, expected.c_str(), -1, &wide[0], (int)wide.size()) - 1);
-            EXPECT_EQ(text, wide);
+            EXPECT_EQ(AnswerBox(kFrameworkCaption),
+                      Wide("Cannot write " + SlashFolder(movies) +
+                           "x.mp3: it is the movie being converted, which is left as it is."));
         }
         ASSERT_TRUE(WaitUntil([]() { return !ShellCalls().empty(); }));
         ::Sleep(300);
