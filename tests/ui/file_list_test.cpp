@@ -1,12 +1,17 @@
 // The file list driven through the window: the real open-file dialog and
-// folder browser, the numbering, the selection rule, the 1000-file limit,
-// unreadable files and the context menu.
+// folder browser, the numbering, the selection rule, the 1000-file limit of
+// both add commands, unreadable files, memory running out and the context
+// menu.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 
 #include "resource.h"
 #include "swf.h"
+#include "failing_allocator.h"
+#include "test_driver.h"
 #include "ui_test.h"
 
 using namespace uitest;
@@ -196,6 +201,147 @@ TEST(FileList, AddFolderStopsAtAThousandFiles)
             EXPECT_EQ(CellText(list, 1000, 0), "1001");
         });
     }
+}
+
+// Add Files through the real open-file dialog takes at most 1000 files: at
+// the 1000th the window's own box says so (no icon, the program file's name
+// as caption), the rest are dropped and the progress display stays as it was.
+TEST(FileList, AddFilesStopsAtAThousandFiles)
+{
+    std::string folder = MakeFolder("limit-files");
+    std::vector<std::string> names;
+    for (int i = 0; i < 1001; ++i) {
+        names.push_back(std::to_string(i) + ".swf");
+        CopyMovie(i % 2 ? "still.swf" : "still-cws.swf", folder + "\\" + names.back());
+    }
+
+    CConverterDlg dlg;
+    RunWindow(dlg, [&](HWND window) {
+        HWND list = List(window);
+        int numbered = 0;
+        for (size_t chosen : {1000u, 1001u}) {
+            SCOPED_TRACE(chosen);
+            Click(window, IDC_REMOVE_ALL);
+            ::SendMessageA(window, WM_SWF_PROGRESS, 0, 37);
+            Click(window, IDC_ADD_FILES);
+            ChooseFiles(window, folder, std::vector<std::string>(names.begin(), names.begin() + chosen));
+            HWND box = WaitForTopWindow(ProgramName().c_str(), 60000);
+            ASSERT_TRUE(box != NULL) << "no limit message";
+            driver::MessageBoxInfo info = driver::ReadMessageBox(box);
+            EXPECT_EQ(info.text, "selected file can't more than 1000!");
+            EXPECT_FALSE(info.hasIcon);
+            EXPECT_EQ(info.owner, window);
+            ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+            ASSERT_TRUE(WaitUntil([&]() { return ::IsWindowEnabled(window) != FALSE; }));
+            EXPECT_EQ(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1000);
+            EXPECT_EQ(CellText(list, 0, 0), std::to_string(numbered + 1));
+            EXPECT_EQ(CellText(list, 999, 0), std::to_string(numbered + 1000));
+            EXPECT_EQ(PercentText(window), "37%");
+            numbered += 1000;
+        }
+    });
+}
+
+namespace {
+
+// Watches the list on the window's thread while an add command fills it:
+// the command stops the list's painting before its first row, and from there
+// the thread's allocations are counted; each row that goes in records the
+// count it went in at.
+WNDPROC g_listProc;
+const int kWatchedRows = 8;
+long g_rowAllocations[kWatchedRows];
+std::atomic<int> g_rowsIn(0);
+
+LRESULT CALLBACK CountingListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_SETREDRAW && !wParam) {
+        g_rowsIn = 0;
+        failing::StartCounting();
+    } else if (msg == WM_SETREDRAW) {
+        failing::StopCounting();
+    } else if (msg == LVM_INSERTITEMA || msg == LVM_INSERTITEMW) {
+        if (g_rowsIn < kWatchedRows)
+            g_rowAllocations[g_rowsIn] = failing::Counted();
+        ++g_rowsIn;
+    }
+    return ::CallWindowProcA(g_listProc, hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+// Memory that runs out while the second of three movies is read in: Add
+// Files says "Open file failed" in the framework's box, keeps the row added
+// before, drops the rest and resets the progress display; Add Folder says
+// "打开文件出错了！" and goes on with the next movie. Each command runs once
+// as it is, which shows where its second row's allocations end, and once
+// more with the last of them failing.
+TEST(FileList, MemoryRunningOutWhileAddingIsReported)
+{
+    const std::string folder = MakeMovieFolder("memory");
+    const std::vector<std::string> names = {"still.swf", "tone.swf", "tone-cws.swf"};
+    struct Case {
+        const char* command;
+        std::function<void(HWND)> add;
+        std::wstring text;
+        std::vector<int> rowsKept;  // of the three a full run adds
+        const char* percentAfter;
+    };
+    const Case cases[] = {
+        {"Add Files",
+         [&](HWND window) {
+             Click(window, IDC_ADD_FILES);
+             ChooseFiles(window, folder, names);
+         },
+         L"Open file failed", {0}, "0%"},
+        {"Add Folder",
+         [&](HWND window) {
+             Click(window, IDC_ADD_FOLDER);
+             ChooseFolder(window, folder);
+         },
+         L"\u6253\u5f00\u6587\u4ef6\u51fa\u9519\u4e86\uff01", {0, 2}, "37%"},
+    };
+
+    CConverterDlg dlg;
+    RunWindow(dlg, [&](HWND window) {
+        HWND list = List(window);
+        g_listProc = (WNDPROC)::SetWindowLongPtrA(list, GWLP_WNDPROC, (LONG_PTR)CountingListProc);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.command);
+            Click(window, IDC_REMOVE_ALL);
+            failing::FailAllocation(-1);
+            c.add(window);
+            ASSERT_TRUE(WaitUntil([&]() { return ListRows(list).size() == 3; }));
+            ASSERT_EQ(g_rowsIn, 3);
+            const long secondRow = g_rowAllocations[1];
+            std::vector<Row> full = ListRows(list);
+
+            Click(window, IDC_REMOVE_ALL);
+            ::SendMessageA(window, WM_SWF_PROGRESS, 0, 37);
+            failing::FailAllocation(secondRow - 1);
+            c.add(window);
+            HWND box = WaitForTopWindow("Brindlepot 1.2");
+            failing::FailAllocation(-1);
+            ASSERT_TRUE(box != NULL) << "no message";
+            EXPECT_TRUE(failing::Failed());
+            EXPECT_EQ(BoxText(box), c.text);
+            driver::MessageBoxInfo info = driver::ReadMessageBox(box);
+            EXPECT_TRUE(info.hasIcon);
+            EXPECT_EQ(info.owner, window);
+            ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+            ASSERT_TRUE(WaitUntil([&]() { return ::IsWindowEnabled(window) != FALSE; }));
+            ::Sleep(300);
+            EXPECT_TRUE(FindTopWindow("Brindlepot 1.2") == NULL) << "a second box";
+
+            std::vector<Row> rows = ListRows(list);
+            ASSERT_EQ(rows.size(), c.rowsKept.size());
+            for (size_t i = 0; i < rows.size(); ++i) {
+                EXPECT_EQ(rows[i][1], full[c.rowsKept[i]][1]);
+                EXPECT_EQ(rows[i][7], full[c.rowsKept[i]][7]);
+            }
+            EXPECT_EQ(PercentText(window), c.percentAfter);
+        }
+    });
 }
 
 namespace {
