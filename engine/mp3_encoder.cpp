@@ -21,103 +21,85 @@ std::mutex g_setUp;
 
 }  // namespace
 
-CMp3Encoder::CMp3Encoder()
-    : m_pLame(nullptr), m_nInChannels(0), m_nOutChannels(0), m_pStereo(nullptr), m_pOut(nullptr), m_nCapacity(0), m_nOutFrames(0)
-{
-}
-
-CMp3Encoder::~CMp3Encoder()
-{
-    Close();
-}
-
-int CMp3Encoder::Bitrate(DWORD rate, int channels)
-{
-    // Per channel: 112 kbit/s at MPEG-1 rates, 64 at MPEG-2, 48 at MPEG-2.5.
-    // The error this adds stays well below what the SWF formats lose
-    // themselves (bench/sound-run measures both); more bits buy nothing at
-    // 11 kHz, where MP3's top band is what limits it.
-    const int perChannel = rate >= 32000 ? 112 : rate >= 16000 ? 64 : 48;
-    const int bitrate = perChannel * channels;
-    // MPEG-2 and 2.5 top out at 160 kbit/s.
-    return rate < 32000 && bitrate > 160 ? 160 : bitrate;
-}
-
-DWORD CMp3Encoder::Mp3Rate(DWORD rate)
-{
-    static const DWORD kRates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
-    for (DWORD mp3 : kRates) {
-        if (rate <= mp3)
-            return rate == 5512 ? 11025 : mp3;
+struct CMp3Encoder::SState {
+    ~SState()
+    {
+        if (lame != nullptr)
+            lame_close(lame);
     }
-    return 48000;
-}
+
+    DWORD OutSize() const { return outFrames + outFrames / 4 + kFlushBytes; }
+
+    lame_global_flags* lame = nullptr;
+    int inChannels = 0;
+    int outChannels = 0;
+    std::unique_ptr<short[]> stereo;  // mono doubled for a stereo file
+    std::unique_ptr<BYTE[]> out;
+    DWORD outFrames = 0;  // the most sample frames a chunk makes at the output rate
+};
+
+CMp3Encoder::CMp3Encoder() = default;
+
+CMp3Encoder::~CMp3Encoder() = default;
 
 BOOL CMp3Encoder::Open(DWORD inRate, int inChannels, DWORD outRate, int outChannels)
 {
     Close();
     if (inChannels < 1 || inChannels > 2 || outChannels < 1 || outChannels > 2)
         return FALSE;
-    std::lock_guard<std::mutex> setUp(g_setUp);
-    if ((m_pLame = lame_init()) == nullptr)
+    std::unique_ptr<SState> state(new (std::nothrow) SState);
+    if (!state)
         return FALSE;
-    m_nInChannels = inChannels;
-    m_nOutChannels = outChannels;
+    std::lock_guard<std::mutex> setUp(g_setUp);
+    if ((state->lame = lame_init()) == nullptr)
+        return FALSE;
+    state->inChannels = inChannels;
+    state->outChannels = outChannels;
     // A mono sound for a stereo file is doubled before LAME sees it.
     const int lameChannels = inChannels == 1 && outChannels == 2 ? 2 : inChannels;
-    lame_set_num_channels(m_pLame, lameChannels);
-    lame_set_in_samplerate(m_pLame, static_cast<int>(inRate));
-    lame_set_out_samplerate(m_pLame, static_cast<int>(outRate));
-    lame_set_mode(m_pLame, outChannels == 1 ? MONO : JOINT_STEREO);
-    lame_set_VBR(m_pLame, vbr_off);
-    lame_set_brate(m_pLame, Bitrate(outRate, outChannels));
-    lame_set_bWriteVbrTag(m_pLame, 0);
-    lame_set_write_id3tag_automatic(m_pLame, 0);
-    // The output buffer counts frames at the output rate.
-    m_nOutFrames = kChunkFrames * (outRate / inRate + 1);
-    if (lame_init_params(m_pLame) < 0 || !Grow(kChunkFrames)) {
-        Close();
+    lame_global_flags* lame = state->lame;
+    lame_set_num_channels(lame, lameChannels);
+    lame_set_in_samplerate(lame, static_cast<int>(inRate));
+    lame_set_out_samplerate(lame, static_cast<int>(outRate));
+    lame_set_mode(lame, outChannels == 1 ? MONO : JOINT_STEREO);
+    lame_set_VBR(lame, vbr_off);
+    lame_set_brate(lame, Bitrate(outRate, outChannels));
+    lame_set_bWriteVbrTag(lame, 0);
+    lame_set_write_id3tag_automatic(lame, 0);
+    if (lame_init_params(lame) < 0)
         return FALSE;
-    }
+    // The output buffer counts frames at the output rate.
+    state->outFrames = kChunkFrames * (outRate / inRate + 1);
+    state->stereo.reset(new (std::nothrow) short[2 * kChunkFrames]);
+    state->out.reset(new (std::nothrow) BYTE[state->OutSize()]);
+    if (!state->stereo || !state->out)
+        return FALSE;
+    m_state = std::move(state);
     return TRUE;
-}
-
-bool CMp3Encoder::Grow(DWORD frames)
-{
-    delete[] m_pStereo;
-    delete[] m_pOut;
-    m_pStereo = new (std::nothrow) short[2 * frames];
-    m_pOut = new (std::nothrow) BYTE[OutSize()];
-    m_nCapacity = m_pStereo != nullptr && m_pOut != nullptr ? frames : 0;
-    return m_nCapacity != 0;
-}
-
-DWORD CMp3Encoder::OutSize() const
-{
-    return m_nOutFrames + m_nOutFrames / 4 + kFlushBytes;
 }
 
 bool CMp3Encoder::Encode(const short* samples, DWORD frames, IMp3Sink& sink)
 {
-    if (m_pLame == nullptr)
+    if (!m_state)
         return true;
-    const int outSize = static_cast<int>(OutSize());
+    SState& s = *m_state;
+    const int outSize = static_cast<int>(s.OutSize());
     while (frames > 0) {
-        const DWORD n = frames < m_nCapacity ? frames : m_nCapacity;
+        const DWORD n = frames < kChunkFrames ? frames : kChunkFrames;
         int made;
-        if (m_nInChannels == 1 && m_nOutChannels == 2) {
+        if (s.inChannels == 1 && s.outChannels == 2) {
             for (DWORD i = 0; i < n; ++i)
-                m_pStereo[2 * i] = m_pStereo[2 * i + 1] = samples[i];
-            made = lame_encode_buffer_interleaved(m_pLame, m_pStereo, static_cast<int>(n), m_pOut, outSize);
-        } else if (m_nInChannels == 2) {
-            made = lame_encode_buffer_interleaved(m_pLame, const_cast<short*>(samples), static_cast<int>(n), m_pOut,
-                                                  outSize);
+                s.stereo[2 * i] = s.stereo[2 * i + 1] = samples[i];
+            made = lame_encode_buffer_interleaved(s.lame, s.stereo.get(), static_cast<int>(n), s.out.get(), outSize);
+        } else if (s.inChannels == 2) {
+            made = lame_encode_buffer_interleaved(s.lame, const_cast<short*>(samples), static_cast<int>(n),
+                                                  s.out.get(), outSize);
         } else {
-            made = lame_encode_buffer(m_pLame, samples, nullptr, static_cast<int>(n), m_pOut, outSize);
+            made = lame_encode_buffer(s.lame, samples, nullptr, static_cast<int>(n), s.out.get(), outSize);
         }
-        if (made > 0 && !sink.OnMp3(m_pOut, static_cast<DWORD>(made)))
+        if (made > 0 && !sink.OnMp3(s.out.get(), static_cast<DWORD>(made)))
             return false;
-        samples += n * static_cast<DWORD>(m_nInChannels);
+        samples += n * static_cast<DWORD>(s.inChannels);
         frames -= n;
     }
     return true;
@@ -125,22 +107,15 @@ bool CMp3Encoder::Encode(const short* samples, DWORD frames, IMp3Sink& sink)
 
 bool CMp3Encoder::Finish(IMp3Sink& sink)
 {
-    if (m_pLame == nullptr)
+    if (!m_state)
         return true;
-    const int made = lame_encode_flush(m_pLame, m_pOut, static_cast<int>(OutSize()));
-    const bool ok = made <= 0 || sink.OnMp3(m_pOut, static_cast<DWORD>(made));
+    const int made = lame_encode_flush(m_state->lame, m_state->out.get(), static_cast<int>(m_state->OutSize()));
+    const bool ok = made <= 0 || sink.OnMp3(m_state->out.get(), static_cast<DWORD>(made));
     Close();
     return ok;
 }
 
 void CMp3Encoder::Close()
 {
-    if (m_pLame != nullptr)
-        lame_close(m_pLame);
-    m_pLame = nullptr;
-    delete[] m_pStereo;
-    delete[] m_pOut;
-    m_pStereo = nullptr;
-    m_pOut = nullptr;
-    m_nCapacity = 0;
+    m_state.reset();
 }

@@ -6,6 +6,8 @@
 
 #include "win32_api.h"
 
+#include <memory>
+
 // Takes the MP3 bytes an encoder makes.
 class IMp3Sink {
 public:
@@ -29,6 +31,8 @@ public:
     bool Encode(const short* samples, DWORD frames, IMp3Sink& sink);
     // Writes the last frames and closes the encoder.
     bool Finish(IMp3Sink& sink);
+    // Encode and Finish are for an encoder that Open set up: on a closed one
+    // they do nothing, and the fuzz build's stand-in stops the run.
     void Close();
 
     // The constant bitrate in kbit/s chosen for a rate and channel count.
@@ -38,14 +42,8 @@ public:
     static DWORD Mp3Rate(DWORD rate);
 
 private:
-    bool Grow(DWORD frames);
-    DWORD OutSize() const;
-
-    struct lame_global_struct* m_pLame;
-    int m_nInChannels;
-    int m_nOutChannels;
-    short* m_pStereo;  // mono doubled for a stereo file
-    BYTE* m_pOut;
-    DWORD m_nCapacity;   // input sample frames the buffers hold
-    DWORD m_nOutFrames;  // the most sample frames they make at the output rate
+    // What an open encoder keeps: LAME and its buffers, or in the fuzz build
+    // a stand-in's counts. Empty while closed.
+    struct SState;
+    std::unique_ptr<SState> m_state;
 };

@@ -2,14 +2,17 @@
 // liblzma.
 #pragma once
 
+#include "buffer_sizes.h"
 #include "raw_file.h"
 
 // The largest LZMA dictionary a movie may make the decoder hold. Authoring
 // tools write a few MiB and xz's largest preset uses 64 MiB; the decoder
 // never needs more dictionary than the movie is long, so a larger claim is
 // first cut to the movie's declared length and fails only when that is
-// still above the cap.
-constexpr DWORD kMaxSwfLzmaDictionary = 64u << 20;
+// still above the cap. The fuzz build divides it like the buffers: a few KB
+// of input seldom decode to more, and a movie that claims megabytes then
+// fails as a huge claim does, instead of mapping them for every run.
+constexpr DWORD kMaxSwfLzmaDictionary = (64u << 20) / BRINDLEPOT_BUFFER_DIVISOR;
 
 // Results, with the meanings (and values) of zlib's codes in InflateSwf, so
 // that a caller reads both alike.
