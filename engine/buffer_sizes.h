@@ -15,4 +15,7 @@ constexpr DWORD kCursorBufferSize = 128 * 1024 / BRINDLEPOT_BUFFER_DIVISOR;
 constexpr DWORD kSinkBufferSize = 64 * 1024 / BRINDLEPOT_BUFFER_DIVISOR;
 // The compressed input and the plain output chunks of decompression.
 constexpr DWORD kDecompressChunk = 64 * 1024 / BRINDLEPOT_BUFFER_DIVISOR;
+// The bytes of a non-MP3 sound gathered into packets for its decoder (ADPCM
+// takes more when one of its blocks needs it).
+constexpr DWORD kSoundBufferSize = 64 * 1024 / BRINDLEPOT_BUFFER_DIVISOR;
 static_assert(kCursorBufferSize >= 16 && kSinkBufferSize >= 16 && kDecompressChunk >= 32, "buffers too small");

@@ -47,6 +47,36 @@ short FromFloat(float value)
     return static_cast<short>(std::lrint(scaled));
 }
 
+// One frame's samples of type Sample, packed or one plane a channel, into
+// interleaved 16-bit PCM. The format is looked at once a frame, not once a
+// sample: the loops stay tight.
+template <typename Sample, typename Convert>
+void Interleave(const AVFrame& frame, bool planar, DWORD frames, int channels, short* out, Convert convert)
+{
+    if (!planar) {
+        const Sample* in = reinterpret_cast<const Sample*>(frame.extended_data[0]);
+        const DWORD count = frames * static_cast<DWORD>(channels);
+        for (DWORD i = 0; i < count; ++i)
+            out[i] = convert(in[i]);
+        return;
+    }
+    for (int c = 0; c < channels; ++c) {
+        const Sample* in = reinterpret_cast<const Sample*>(frame.extended_data[c]);
+        for (DWORD i = 0; i < frames; ++i)
+            out[i * channels + c] = convert(in[i]);
+    }
+}
+
+short FromS16(short value)
+{
+    return value;
+}
+
+short FromU8(BYTE value)
+{
+    return static_cast<short>((value - 128) * 256);
+}
+
 }  // namespace
 
 CSoundDecoder::CSoundDecoder()
@@ -137,32 +167,23 @@ bool CSoundDecoder::Drain(IPcmSink& sink)
         }
         const auto format = static_cast<AVSampleFormat>(m_pFrame->format);
         const bool planar = format == AV_SAMPLE_FMT_S16P || format == AV_SAMPLE_FMT_FLTP || format == AV_SAMPLE_FMT_U8P;
-        bool known = true;
-        for (DWORD i = 0; i < frames && known; ++i) {
-            for (int c = 0; c < channels; ++c) {
-                const DWORD at = planar ? i : i * channels + c;
-                const BYTE* plane = m_pFrame->extended_data[planar ? c : 0];
-                short& out = m_pPcm[i * channels + c];
-                switch (format) {
-                case AV_SAMPLE_FMT_S16:
-                case AV_SAMPLE_FMT_S16P:
-                    out = reinterpret_cast<const short*>(plane)[at];
-                    break;
-                case AV_SAMPLE_FMT_U8:
-                case AV_SAMPLE_FMT_U8P:
-                    out = static_cast<short>((plane[at] - 128) * 256);
-                    break;
-                case AV_SAMPLE_FMT_FLT:
-                case AV_SAMPLE_FMT_FLTP:
-                    out = FromFloat(reinterpret_cast<const float*>(plane)[at]);
-                    break;
-                default:
-                    known = false;
-                    break;
-                }
-            }
+        switch (format) {
+        case AV_SAMPLE_FMT_S16:
+        case AV_SAMPLE_FMT_S16P:
+            Interleave<short>(*m_pFrame, planar, frames, channels, m_pPcm, FromS16);
+            break;
+        case AV_SAMPLE_FMT_U8:
+        case AV_SAMPLE_FMT_U8P:
+            Interleave<BYTE>(*m_pFrame, planar, frames, channels, m_pPcm, FromU8);
+            break;
+        case AV_SAMPLE_FMT_FLT:
+        case AV_SAMPLE_FMT_FLTP:
+            Interleave<float>(*m_pFrame, planar, frames, channels, m_pPcm, FromFloat);
+            break;
+        default:
+            continue;  // a layout we cannot read gives nothing
         }
-        if (known && frames > 0 && !sink.OnPcm(m_pPcm, frames))
+        if (frames > 0 && !sink.OnPcm(m_pPcm, frames))
             return false;
     }
     return true;

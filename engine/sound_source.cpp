@@ -7,13 +7,15 @@
 //   as Flash writes them, each padded to a whole byte).
 #include "sound_source.h"
 
+#include "buffer_sizes.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
 
 namespace {
 
-constexpr DWORD kBufferSize = 64 * 1024;
+constexpr DWORD kBufferSize = kSoundBufferSize;
 constexpr DWORD kNellyBlock = 64;
 constexpr DWORD kAdpcmBlockSamples = 4096;
 constexpr DWORD kAdpcmBlocksPerPacket = 4;
@@ -22,11 +24,19 @@ constexpr DWORD kAdpcmBlockHeaderBits = 22;
 // The largest block: 5-bit stereo.
 constexpr DWORD kMaxAdpcmBlockBits = 2 * (kAdpcmBlockHeaderBits + (kAdpcmBlockSamples - 1) * 5);
 constexpr DWORD kMaxAdpcmPacket = (2 + kAdpcmBlocksPerPacket * kMaxAdpcmBlockBits + 7) / 8 + 1;
+// ADPCM keeps a partial block in the buffer until the rest of it comes, so
+// its buffer holds the largest block whole beside the byte it starts in.
+constexpr DWORD kAdpcmBufferSize = std::max<DWORD>(kBufferSize, (kMaxAdpcmBlockBits + 7) / 8 + 1);
 
 // Speex frame sizes in bits: narrowband by its 4-bit mode, the wideband
 // layer by its 3-bit mode (its own 4 header bits included).
-const WORD kSpeexNarrowBits[9] = {5, 43, 119, 160, 220, 300, 364, 492, 79};
-const WORD kSpeexWideBits[5] = {4, 36, 112, 192, 352};
+constexpr WORD kSpeexNarrowBits[9] = {5, 43, 119, 160, 220, 300, 364, 492, 79};
+constexpr WORD kSpeexWideBits[5] = {4, 36, 112, 192, 352};
+
+// The other formats' packets must fit in the buffer whole: the largest is a
+// Speex frame of both layers at their top modes.
+static_assert(kBufferSize >= (kSpeexNarrowBits[7] + kSpeexWideBits[4] + 7) / 8 && kBufferSize >= kNellyBlock,
+              "a sound buffer too small for a whole packet");
 
 unsigned Bits(const BYTE* data, DWORD bit, unsigned count)
 {
@@ -81,7 +91,7 @@ void CopyBehindCodeSize(BYTE* dst, const BYTE* src, DWORD from, DWORD count)
 
 CSoundSource::CSoundSource(CSoundFile& file)
     : m_file(file), m_bStarted(false), m_bDecodable(false), m_bEncoderOpen(false), m_bFailed(false), m_format(),
-      m_nUnit(1), m_nUsed(0), m_nAdpcmBits(0), m_nAdpcmBit(0), m_nFrames(0)
+      m_nUnit(1), m_nCapacity(kBufferSize), m_nUsed(0), m_nAdpcmBits(0), m_nAdpcmBit(0), m_nFrames(0)
 {
 }
 
@@ -97,10 +107,11 @@ BOOL CSoundSource::Start(const SSoundFormat& format)
     m_nAdpcmBits = 0;
     m_nFrames = 0;
     if (!m_buffer)
-        m_buffer.reset(new (std::nothrow) BYTE[kBufferSize + 1]);
+        m_buffer.reset(new (std::nothrow) BYTE[kAdpcmBufferSize + 1]);
     if (format.nFormat == kSoundAdpcm && !m_packet)
         m_packet.reset(new (std::nothrow) BYTE[kMaxAdpcmPacket]);
     m_bDecodable = m_buffer && (format.nFormat != kSoundAdpcm || m_packet) && m_decoder.Open(format);
+    m_nCapacity = format.nFormat == kSoundAdpcm ? kAdpcmBufferSize : kBufferSize;
     switch (format.nFormat) {
     case kSoundPcmNative:
     case kSoundPcmLittle:
@@ -123,12 +134,12 @@ bool CSoundSource::Feed(const BYTE* data, DWORD count)
     if (!m_bDecodable)
         return true;
     while (count > 0 && !m_bFailed) {
-        const DWORD n = std::min(count, kBufferSize - m_nUsed);
+        const DWORD n = std::min(count, m_nCapacity - m_nUsed);
         std::memcpy(m_buffer.get() + m_nUsed, data, n);
         m_nUsed += n;
         data += n;
         count -= n;
-        if (m_nUsed == kBufferSize && !Process(false))
+        if (m_nUsed == m_nCapacity && !Process(false))
             return false;
     }
     return !m_bFailed;

@@ -54,6 +54,7 @@ private:
     SSoundFormat m_format;
     DWORD m_nUnit;  // bytes of one packet unit of the fixed-size formats
     std::unique_ptr<BYTE[]> m_buffer;
+    DWORD m_nCapacity;  // of the buffer, for this sound's format
     DWORD m_nUsed;
     std::unique_ptr<BYTE[]> m_packet;  // ADPCM blocks realigned behind their code size
     unsigned m_nAdpcmBits;  // bits a sample; 0 until the 2-bit code size is read
