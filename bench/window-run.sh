@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Benchmark of the window under Wine: Add Folder over 1000 movies of ~50 KB
 # (half compressed), and Convert to Mp3 of a ~100 MB stream movie compared with
-# the console converter swf2mp3.exe converting the same movie under Wine.
+# the console converter swf2mp3.exe converting the same movie under Wine and
+# with the engine alone on it in the window's process. Each window run
+# converts the movie several times and gives the median.
 # The movies are the ones bench/run makes (bench/measure.py).
 #     bench/window-run.sh [MEGABYTES] [REPEATS]        (default 100 3)
 # Uses build/mingw (built when missing) and its Wine prefix; starts a virtual
@@ -65,26 +67,33 @@ for i in $(seq "$repeats"); do
 done
 pick() { tr -d "\r" <"$work/window.txt" | grep "^$1 " | awk '{ print $2 }' | median; }
 
-console=(); startup=()
-for i in $(seq "$repeats"); do
+# Each pair times the movie and then a tiny one, so that both carry the same
+# load; the median of the differences is the conversion without Wine's start-up.
+console=(); startup=(); net=()
+for i in $(seq $(( repeats * 3 ))); do
   rm -rf "$work/out-console"; mkdir -p "$work/out-console"
-  console+=("$(seconds "$converter" -o "$work/out-console" "$work/big.swf")")
-  startup+=("$(seconds "$converter" -o "$work/out-console" "$work/tiny.swf")")
+  big=$(seconds "$converter" -o "$work/out-console" "$work/big.swf")
+  tiny=$(seconds "$converter" -o "$work/out-console" "$work/tiny.swf")
+  console+=("$big"); startup+=("$tiny"); net+=("$(calc "$big - $tiny")")
 done
 console_s=$(printf '%s\n' "${console[@]}" | median)
 startup_s=$(printf '%s\n' "${startup[@]}" | median)
-net_s=$(calc "$console_s - $startup_s")
+net_s=$(printf '%s\n' "${net[@]}" | median)
 window_s=$(pick convert_seconds)
+engine_s=$(pick engine_seconds)
 same=no
 cmp -s "$work/out-window/big.mp3" "$work/out-console/big.mp3" && same=yes
 
-printf 'movies: 1000 of %d KB (half compressed); stream movie %.1f MB; median of %d runs under Wine\n' \
+printf 'movies: 1000 of %d KB (half compressed); stream movie %.1f MB; median of %d runs under Wine, each converting 5 times\n' \
   $(( $(stat -c %s "$work/small/m0000.swf") / 1000 )) "$(calc "$(stat -c %s "$work/big.swf") / 1000000")" "$repeats"
 printf 'Add Folder, 1000 movies: %.2f s from the folder browser closing to the full list (%.2f s from its OK); target < 2 s\n' \
   "$(pick add_folder_seconds)" "$(pick add_folder_from_ok_seconds)"
-printf 'Convert to Mp3 in the window: %.2f s; window answered within %.1f ms at worst\n' \
+printf 'Convert to Mp3 in the window: %.3f s from the click to the folder opening; window answered within %.1f ms at worst\n' \
   "$window_s" "$(pick convert_slowest_answer_ms)"
-printf 'swf2mp3.exe: %.2f s (%.2f s less %.2f s of Wine start-up for a tiny movie)\n' "$net_s" "$console_s" "$startup_s"
+printf 'swf2mp3.exe: %.3f s (median of %d pairs: %.3f s for the movie less %.3f s for a tiny movie, Wine start-up)\n' \
+  "$net_s" $(( repeats * 3 )) "$console_s" "$startup_s"
+printf 'the engine alone, as swf2mp3 drives it, in the window'"'"'s process: %.3f s\n' "$engine_s"
 printf 'window / console: %.2fx (start-up excluded), %.2fx (included); target <= 1.2x\n' \
   "$(calc "$window_s / $net_s")" "$(calc "$window_s / $console_s")"
+printf 'window / engine alone: %.2fx\n' "$(calc "$window_s / $engine_s")"
 echo "same MP3 from both: $same"

@@ -13,8 +13,10 @@
 namespace {
 
 const int kCellBufferSize = 1024;
-// About 30 paints a second.
+// Progress is painted about 30 times a second.
 const DWORD kMinPaintInterval = 33;
+// The window's one timer: paints the progress held since the first value.
+const UINT_PTR kHeldProgressTimer = 1;
 
 // What one worker needs: its own copies of the strings, and the window for
 // progress and for lowering the busy flag at the end.
@@ -169,24 +171,62 @@ void CConverterDlg::ConvertCurrentFile()
     ConvertMovie(m_strSourcePath, m_strOutputFile, m_hWnd);
 }
 
+// The bar and the label draw themselves the moment their value changes
+// (Wine's do), and a worker waits for each progress message: a paint for each
+// of the first hundred values cost more than the conversion itself. So the
+// first value of a run turns their drawing off, and about 33 ms later they
+// are painted once with the values they hold by then.
 LRESULT CConverterDlg::OnSwfProgress(WPARAM, LPARAM lParam)
 {
     int percent = (int)lParam;
+    if (!m_bProgressHeld)
+        HoldProgressPaint();
     m_progress.SetPos(percent);
     CString text;
     text.Format("%d", percent);
     text += "%";
     m_staticPercent.SetWindowText(text);
-    // A worker's progress comes in while the message loop runs, and the loop
-    // paints. Convert All runs no loop: paint here, but no more often than a
-    // person can see, and what is left is painted when the run ends.
-    if (!::InSendMessage()) {
-        const DWORD now = ::GetTickCount();
-        if (now - m_dwLastPaint >= kMinPaintInterval) {
-            m_dwLastPaint = now;
-            ::UpdateWindow(m_progress.m_hWnd);
-            ::UpdateWindow(m_staticPercent.m_hWnd);
-        }
+    // Convert All runs no message loop, so no timer fires while it works:
+    // its progress is painted here once the time is up.
+    if (m_bProgressHeld && !::InSendMessage() && ::GetTickCount() - m_dwProgressHeldAt >= kMinPaintInterval) {
+        PaintHeldProgress();
+        ::UpdateWindow(m_progress.m_hWnd);
+        ::UpdateWindow(m_staticPercent.m_hWnd);
     }
     return 0;
+}
+
+void CConverterDlg::HoldProgressPaint()
+{
+    // Turning drawing back on shows a window: hidden controls are left alone.
+    if ((m_progress.GetStyle() & WS_VISIBLE) == 0 || (m_staticPercent.GetStyle() & WS_VISIBLE) == 0)
+        return;
+    m_progress.SendMessage(WM_SETREDRAW, FALSE, 0);
+    m_staticPercent.SendMessage(WM_SETREDRAW, FALSE, 0);
+    m_bProgressHeld = true;
+    m_dwProgressHeldAt = ::GetTickCount();
+    // Fires once the loop runs: during a worker's conversion, or after Convert All.
+    ::SetTimer(m_hWnd, kHeldProgressTimer, kMinPaintInterval, NULL);
+}
+
+void CConverterDlg::PaintHeldProgress()
+{
+    ::KillTimer(m_hWnd, kHeldProgressTimer);
+    m_bProgressHeld = false;
+    m_progress.SendMessage(WM_SETREDRAW, TRUE, 0);
+    m_staticPercent.SendMessage(WM_SETREDRAW, TRUE, 0);
+    m_progress.Invalidate();
+    m_staticPercent.Invalidate();
+}
+
+void CConverterDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != kHeldProgressTimer) {
+        CDialog::OnTimer(nIDEvent);
+        return;
+    }
+    if (m_bProgressHeld)
+        PaintHeldProgress();
+    else
+        ::KillTimer(m_hWnd, kHeldProgressTimer);
 }

@@ -13,7 +13,7 @@ ShellOpenFn g_pfnShellOpen = ::ShellExecuteA;
 
 CConverterDlg::CConverterDlg(CWnd* pParent)
     : CDialog(IDD_CONVERTER_DIALOG, pParent), m_bBusy(0), m_nRowNo(0), m_hIcon(NULL), m_hWorkerIdle(NULL),
-      m_dwLastPaint(0)
+      m_bProgressHeld(false), m_dwProgressHeldAt(0)
 {
     m_hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
     // Signalled while no worker runs; see WaitForWorker.
@@ -49,6 +49,7 @@ BEGIN_MESSAGE_MAP(CConverterDlg, CDialog)
     ON_WM_QUERYDRAGICON()
     ON_BN_CLICKED(IDC_ADD_FILES, OnAddFiles)
     ON_MESSAGE(WM_SWF_PROGRESS, OnSwfProgress)
+    ON_WM_TIMER()
     ON_BN_CLICKED(IDC_REMOVE_ALL, OnRemoveAll)
     ON_COMMAND(ID_LIST_ADD_FILES, OnAddFiles)
     ON_NOTIFY(NM_RCLICK, IDC_FILE_LIST, OnRclickList)

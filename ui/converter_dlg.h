@@ -46,6 +46,7 @@ public:
     static UINT ConvertThreadProc(LPVOID pParam);
     void ConvertCurrentFile();
     LRESULT OnSwfProgress(WPARAM wParam, LPARAM lParam);
+    void OnTimer(UINT_PTR nIDEvent);
 
     // Output folder
     CString GetAppFolder();
@@ -72,9 +73,13 @@ private:
     virtual void OnCancel();
     void WaitForWorker();
     void PrepareOutputFile(int item);
+    // Progress display: see OnSwfProgress.
+    void HoldProgressPaint();
+    void PaintHeldProgress();
     static BOOL ChooseFolder(CString& folder);
 
     HANDLE m_hWorkerIdle;
     CFont m_fontList;  // the list's own face, for names in any script
-    DWORD m_dwLastPaint;  // tick count of Convert All's last progress paint
+    bool m_bProgressHeld;  // the bar and the label take values without drawing them
+    DWORD m_dwProgressHeldAt;  // tick count when they were last held
 };

@@ -188,6 +188,7 @@ TEST(Convert, ConvertAllGoesOnPastAMovieWithoutSound)
         EXPECT_TRUE(LooksLikeMp3(out + "\\tone-cws.mp3"));
         EXPECT_EQ(SelectedRow(List(window)), 2);
         EXPECT_EQ(PercentText(window), "100%");
+        EXPECT_TRUE(WaitUntil([&]() { return ::IsWindowVisible(::GetDlgItem(window, IDC_PERCENT)) != FALSE; }, 2000));
         SaveScreenshot(window, "window-after-conversion");
     });
 }
@@ -203,6 +204,12 @@ TEST(Convert, ProgressShowsTheNumberSentAndHoldsTheBarAtItsEnd)
             EXPECT_EQ(PercentText(window), std::to_string(percent) + "%");
             EXPECT_EQ(::SendMessageA(bar, PBM_GETPOS, 0, 0), percent > 100 ? 100 : percent);
         }
+        // Values that come in quick succession are painted together a moment
+        // later: the controls draw again afterwards, and nothing else changed.
+        HWND label = ::GetDlgItem(window, IDC_PERCENT);
+        EXPECT_TRUE(WaitUntil([&]() { return ::IsWindowVisible(bar) && ::IsWindowVisible(label); }, 2000));
+        EXPECT_EQ(PercentText(window), "0%");
+        EXPECT_EQ(::SendMessageA(bar, PBM_GETPOS, 0, 0), 0);
     });
 }
 
