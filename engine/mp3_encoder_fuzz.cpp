@@ -4,7 +4,8 @@
 // ffmpeg and mpg123 in the native builds, not here. What the fuzzer still
 // gets from the seam is a check of our use of it: rates and channel counts
 // an encoder can be set up with, sample pointers that are there and aligned,
-// every sample frame promised readable (AddressSanitizer watches the reads),
+// every sample frame promised inside live memory (asked of AddressSanitizer
+// for the whole range at once, which costs far less than reading each),
 // calls only on an open encoder; and output of about LAME's frame sizes,
 // deterministic bytes made from the samples, written through the same sink.
 #include "mp3_encoder.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <sanitizer/asan_interface.h>
 
 namespace {
 
@@ -82,9 +84,14 @@ bool CMp3Encoder::Encode(const short* samples, DWORD frames, IMp3Sink& sink)
         return true;
     Check(samples != nullptr, "no samples");
     Check(reinterpret_cast<std::uintptr_t>(samples) % alignof(short) == 0, "samples not aligned");
-    const unsigned long long count = static_cast<unsigned long long>(frames) * static_cast<unsigned>(s.inChannels);
-    for (unsigned long long i = 0; i < count; ++i)
-        s.hash = (s.hash ^ static_cast<std::uint16_t>(samples[i])) * 16777619u;
+    const std::size_t count = static_cast<std::size_t>(frames) * static_cast<unsigned>(s.inChannels);
+    Check(__asan_region_is_poisoned(const_cast<short*>(samples), count * sizeof(short)) == nullptr,
+          "samples past the end of their buffer");
+    // The output follows the sample count and the samples at both ends.
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(count), static_cast<std::uint16_t>(samples[0]),
+                                    static_cast<std::uint16_t>(samples[count - 1])};
+    for (std::uint32_t value : values)
+        s.hash = (s.hash ^ value) * 16777619u;
     s.inFrames += frames;
     // The frames LAME would have made by now, at the output rate.
     const unsigned long long due = s.inFrames * s.outRate / s.inRate / s.samplesPerFrame;

@@ -49,7 +49,7 @@ short FromFloat(float value)
 
 // One frame's samples of type Sample, packed or one plane a channel, into
 // interleaved 16-bit PCM. The format is looked at once a frame, not once a
-// sample: the loops stay tight.
+// sample, and convert is a lambda, so that the loops stay tight.
 template <typename Sample, typename Convert>
 void Interleave(const AVFrame& frame, bool planar, DWORD frames, int channels, short* out, Convert convert)
 {
@@ -67,15 +67,6 @@ void Interleave(const AVFrame& frame, bool planar, DWORD frames, int channels, s
     }
 }
 
-short FromS16(short value)
-{
-    return value;
-}
-
-short FromU8(BYTE value)
-{
-    return static_cast<short>((value - 128) * 256);
-}
 
 }  // namespace
 
@@ -170,15 +161,16 @@ bool CSoundDecoder::Drain(IPcmSink& sink)
         switch (format) {
         case AV_SAMPLE_FMT_S16:
         case AV_SAMPLE_FMT_S16P:
-            Interleave<short>(*m_pFrame, planar, frames, channels, m_pPcm, FromS16);
+            Interleave<short>(*m_pFrame, planar, frames, channels, m_pPcm, [](short value) { return value; });
             break;
         case AV_SAMPLE_FMT_U8:
         case AV_SAMPLE_FMT_U8P:
-            Interleave<BYTE>(*m_pFrame, planar, frames, channels, m_pPcm, FromU8);
+            Interleave<BYTE>(*m_pFrame, planar, frames, channels, m_pPcm,
+                             [](BYTE value) { return static_cast<short>((value - 128) * 256); });
             break;
         case AV_SAMPLE_FMT_FLT:
         case AV_SAMPLE_FMT_FLTP:
-            Interleave<float>(*m_pFrame, planar, frames, channels, m_pPcm, FromFloat);
+            Interleave<float>(*m_pFrame, planar, frames, channels, m_pPcm, [](float value) { return FromFloat(value); });
             break;
         default:
             continue;  // a layout we cannot read gives nothing

@@ -51,6 +51,14 @@ void Check(bool condition, const char* what)
 
 }  // namespace
 
+// AddressSanitizer holds freed memory back for 256 MB before reusing it, so
+// that a long run keeps touching fresh pages. 16 MB still holds far more
+// than one input frees, so a use after a free within a run is still caught.
+extern "C" const char* __asan_default_options()
+{
+    return "quarantine_size_mb=16";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     EnterScratchFolder();
