@@ -1,9 +1,12 @@
 // Fuzz target: arbitrary bytes as a movie file, read and extracted the way a
-// conversion does, in a scratch folder of its own. Beyond what the sanitizers
-// catch, it stops on a temporary copy left behind, and on output files that
-// disagree with the result. Files go through the Win32 calls only, which the
-// fuzz build keeps in memory.
+// conversion does, in a scratch folder of its own, and walked once more into
+// sprites and exports as the console converter's listings walk it. Beyond
+// what the sanitizers catch, it stops on a temporary copy left behind, on
+// output files that disagree with the result, and on a walk that reports
+// tags out of place. Files go through the Win32 calls only, which the fuzz
+// build keeps in memory.
 #include "swf.h"
+#include "tag_walk.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -49,6 +52,69 @@ void Check(bool condition, const char* what)
     }
 }
 
+// Reads every tag body it is given to its end, so that bodies inside
+// sprites are read across the tag cursor's buffer as sound is, and checks
+// that each tag is reported where it lies: sprites one at a time, never
+// nested, DefineSound at the top level only.
+class CWalkChecker final : public ITagVisitor {
+public:
+    bool OnStreamHead(DWORD sprite, const SStreamHead&) override
+    {
+        Check(sprite == Where(), "stream head reported out of place");
+        return true;
+    }
+    bool OnStreamBlock(DWORD sprite, CTagBody& body) override
+    {
+        Check(sprite == Where(), "stream block reported out of place");
+        ReadToEnd(body);
+        return true;
+    }
+    bool OnDefineSound(const SDefineSound&, CTagBody& data) override
+    {
+        Check(!m_bInSprite, "DefineSound reported inside a sprite");
+        ReadToEnd(data);
+        return true;
+    }
+    bool OnSpriteStart(WORD id) override
+    {
+        Check(!m_bInSprite, "sprites reported nested");
+        m_bInSprite = true;
+        m_nSprite = id;
+        return true;
+    }
+    bool OnSpriteEnd(WORD id) override
+    {
+        Check(m_bInSprite && id == m_nSprite, "a sprite's end without its start");
+        m_bInSprite = false;
+        return true;
+    }
+    bool OnExport(WORD, const BYTE* name, DWORD length) override
+    {
+        Check(!m_bInSprite, "an export reported inside a sprite");
+        Check(length <= kMaxExportName, "an export name past its limit");
+        // Every byte of the name is read: AddressSanitizer checks they are there.
+        for (DWORD i = 0; i < length; ++i)
+            m_nSum += name[i];
+        return true;
+    }
+    bool InSprite() const { return m_bInSprite; }
+
+private:
+    DWORD Where() const { return m_bInSprite ? m_nSprite : kTopLevel; }
+    void ReadToEnd(CTagBody& body)
+    {
+        const BYTE* data;
+        while (const DWORD n = body.Peek(&data, body.Left())) {
+            m_nSum += data[0] + data[n - 1];
+            body.Advance(n);
+        }
+    }
+
+    bool m_bInSprite = false;
+    WORD m_nSprite = 0;
+    DWORD m_nSum = 0;
+};
+
 }  // namespace
 
 // AddressSanitizer holds freed memory back for 256 MB before reusing it, so
@@ -74,6 +140,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CSilentWindow window;
         const int read = swf.ReadSwf("movie.swf");
         Check(read == 0 || read == 2, "ReadSwf result");
+        if (read == 2 && swf.m_nTagOffset > 0) {
+            CWalkChecker checker;
+            if (WalkTags(swf.m_file, static_cast<DWORD>(swf.m_nTagOffset), checker, kWalkSprites | kWalkExports))
+                Check(!checker.InSprite(), "a sprite's start without its end");
+        }
         swf.SetMessageHwnd(&window);
         const int extracted = swf.ParseSoundData2Mp3("out.mp3");
         Check(extracted == 0 || extracted == 1, "ParseSoundData2Mp3 result");
