@@ -7,7 +7,8 @@
 // every sample frame promised inside live memory (asked of AddressSanitizer
 // for the whole range at once, which costs far less than reading each),
 // calls only on an open encoder; and output of about LAME's frame sizes,
-// deterministic bytes made from the samples, written through the same sink.
+// deterministic bytes made from what it was fed, written through the same
+// sink.
 #include "mp3_encoder.h"
 
 #include <cstdint>
