@@ -14,16 +14,6 @@ namespace {
 // The 8-byte file header, the longest RECT, FrameRate and FrameCount.
 constexpr DWORD kMaxHeaderLength = 8 + kMaxSwfRectLength + 2 + 2;
 
-void CopyPath(char (&destination)[MAX_PATH], const char* source)
-{
-    size_t length = 0;
-    if (source != nullptr) {
-        length = strnlen(source, MAX_PATH - 1);
-        std::memcpy(destination, source, length);
-    }
-    destination[length] = '\0';
-}
-
 // Writes the plain form of the movie in source: "Z" starts an LZMA movie,
 // any other first byte but "F" a zlib one. Nothing is written for a plain
 // movie. Both seams answer -1 for a failed write and for nothing else once
@@ -40,8 +30,8 @@ int WritePlainForm(CRawFile& source, CRawFile& destination)
 }  // namespace
 
 CSwf::CSwf()
-    : m_header(), m_rcFrame(), m_fFrameRate(0), m_nFrameCount(0), m_szPath(), m_nTagOffset(0), m_hMsgWnd(nullptr),
-      m_szTempPath(), m_pTempPlace(&DefaultTempCopyPlace())
+    : m_header(), m_rcFrame(), m_fFrameRate(0), m_nFrameCount(0), m_nTagOffset(0), m_hMsgWnd(nullptr),
+      m_pTempPlace(&DefaultTempCopyPlace())
 {
 }
 
@@ -62,7 +52,7 @@ CSwf& CSwf::operator=(const CSwf& other)
     m_rcFrame = other.m_rcFrame;
     m_fFrameRate = other.m_fFrameRate;
     m_nFrameCount = other.m_nFrameCount;
-    std::memcpy(m_szPath, other.m_szPath, sizeof m_szPath);
+    m_szPath = other.m_szPath;
     m_hMsgWnd = other.m_hMsgWnd;
     return *this;
 }
@@ -75,22 +65,23 @@ void CSwf::Reset()
     m_rcFrame = RECT();
     m_fFrameRate = 0;
     m_nFrameCount = 0;
-    m_szPath[0] = '\0';
+    m_szPath.clear();
     m_nTagOffset = 0;
     m_failure = SwfFailure();
 }
 
 void CSwf::DeleteTempCopy()
 {
-    if (m_szTempPath[0] != '\0')
-        m_pTempPlace->Delete(m_szTempPath);
-    m_szTempPath[0] = '\0';
+    if (!m_strTempPath.empty())
+        m_pTempPlace->Delete(m_strTempPath.c_str());
+    m_strTempPath.clear();
 }
 
 int CSwf::ReadSwf(const char* path)
 {
     Reset();
-    CopyPath(m_szPath, path);
+    // Kept whole, however long: the same-file check compares it.
+    m_szPath = path != nullptr ? path : "";
     if (path == nullptr || !m_file.Open(path, FILE_READ_DATA))
         return 0;
     if (CheckCompress() && !OpenPlainCopy())
@@ -102,7 +93,7 @@ BOOL CSwf::OpenPlainCopy()
 {
     for (int attempt = 0;; ++attempt) {
         CRawFile copy;
-        if (!m_pTempPlace->Create(attempt, copy, m_szTempPath))
+        if (!m_pTempPlace->Create(attempt, copy, m_strTempPath))
             break;
         const int result = WritePlainForm(m_file, copy);
         if (result == 0) {
@@ -119,7 +110,7 @@ BOOL CSwf::OpenPlainCopy()
         const DWORD error = GetLastError();
         const bool writeFailed = result == -1 && m_file.GetLength() >= 8;
         if (writeFailed)
-            m_pTempPlace->WriteFailed(m_szTempPath, error);
+            m_pTempPlace->WriteFailed(m_strTempPath.c_str(), error);
         copy.Close();
         DeleteTempCopy();
         if (!writeFailed)

@@ -6,6 +6,8 @@
 #include "raw_file.h"
 #include "swf_failure.h"
 
+#include <string>
+
 class CTempCopyPlace;
 
 // Sent to the progress window once per distinct percentage of frames seen.
@@ -52,7 +54,7 @@ public:
     RECT m_rcFrame;  // twips: left=Xmin, top=Ymin, right=Xmax, bottom=Ymax
     float m_fFrameRate;
     WORD m_nFrameCount;
-    char m_szPath[MAX_PATH];
+    std::string m_szPath;  // the path given to ReadSwf, whole
     int m_nTagOffset;
     HWND m_hMsgWnd;
 
@@ -68,7 +70,7 @@ private:
     // TRUE when path names the movie or this reader's temporary copy.
     BOOL IsMovieFile(const char* path) const;
 
-    char m_szTempPath[MAX_PATH];  // the temporary copy this reader made; empty when none
+    std::string m_strTempPath;  // the temporary copy this reader made; empty when none
     CTempCopyPlace* m_pTempPlace;  // where it is made; never null
     SwfFailure m_failure;
 };

@@ -20,19 +20,12 @@ constexpr DWORD kDefineSoundLead = 9;
 constexpr DWORD kDefineSoundHeader = 7;
 const char kEventSuffix[] = "_event.mp3";
 
-// The output path with its extension replaced by "_event.mp3". FALSE when
-// the result would not fit in a path.
-bool MakeEventPath(const char* outputPath, char (&eventPath)[MAX_PATH])
+// The output path with its extension replaced by "_event.mp3". Whatever its
+// length: a path the system cannot take fails when the file is created.
+std::string MakeEventPath(const char* outputPath)
 {
-    const size_t length = std::strlen(outputPath);
-    if (length >= MAX_PATH)
-        return false;
-    std::memcpy(eventPath, outputPath, length + 1);
-    char* extension = PathFindExtensionA(eventPath);
-    if (static_cast<size_t>(extension - eventPath) + sizeof kEventSuffix > MAX_PATH)
-        return false;
-    std::memcpy(extension, kEventSuffix, sizeof kEventSuffix);
-    return true;
+    const char* extension = PathFindExtensionA(outputPath);
+    return std::string(outputPath, static_cast<size_t>(extension - outputPath)) + kEventSuffix;
 }
 
 // Copies what is left of a tag body after its leading bytes; a body cut
@@ -58,12 +51,12 @@ bool CopyBody(CTagBody& body, DWORD lead, CSoundFile& file)
 class CSoundFiles final : public ITagVisitor {
 public:
     CSoundFiles(const char* outputPath, HWND window, WORD frameCount, SwfFailure& failure)
-        : m_szOutputPath(outputPath), m_bHasEventPath(MakeEventPath(outputPath, m_szEventPath)),
-          m_progress(window, frameCount), m_failure(failure), m_stream(m_streamFile), m_event(m_eventFile)
+        : m_szOutputPath(outputPath), m_strEventPath(MakeEventPath(outputPath)), m_progress(window, frameCount),
+          m_failure(failure), m_stream(m_streamFile), m_event(m_eventFile)
     {
     }
 
-    const char* EventPath() const { return m_bHasEventPath ? m_szEventPath : nullptr; }
+    const char* EventPath() const { return m_strEventPath.c_str(); }
 
     bool OnShowFrame() override
     {
@@ -106,10 +99,8 @@ public:
 
     bool OnDefineSound(const SDefineSound& sound, CTagBody& data) override
     {
-        if (!m_eventFile.IsOpen() && !m_bHasEventPath)
-            return Fail(SwfFailure::kCreateOutput, m_szOutputPath, ERROR_FILENAME_EXCED_RANGE);
-        if (!m_eventFile.IsOpen() && !m_eventFile.Open(m_szEventPath))
-            return Fail(SwfFailure::kCreateOutput, m_szEventPath, m_eventFile.GetError());
+        if (!m_eventFile.IsOpen() && !m_eventFile.Open(EventPath()))
+            return Fail(SwfFailure::kCreateOutput, EventPath(), m_eventFile.GetError());
         m_bEventWritten = true;
         bool written;
         if (!sound.bComplete || sound.format.nFormat == kSoundMp3) {
@@ -120,7 +111,7 @@ public:
             m_event.Start(sound.format);
             written = m_event.Feed(data) && m_event.Finish();
         }
-        return written || Fail(SwfFailure::kWriteOutput, m_szEventPath, m_eventFile.GetError());
+        return written || Fail(SwfFailure::kWriteOutput, EventPath(), m_eventFile.GetError());
     }
 
     // Ends the stream sound, closes both files and moves an event file
@@ -135,11 +126,11 @@ public:
         if (!m_streamFile.Close())
             return Fail(SwfFailure::kWriteOutput, m_szOutputPath, m_streamFile.GetError());
         if (!m_eventFile.Close())
-            return Fail(SwfFailure::kWriteOutput, m_szEventPath, m_eventFile.GetError());
+            return Fail(SwfFailure::kWriteOutput, EventPath(), m_eventFile.GetError());
         if (m_bEventWritten && !m_bStreamWritten) {
             // Never replaces a file at the output path; the sound then stays
             // in the "_event.mp3" file.
-            MoveFileA(m_szEventPath, m_szOutputPath);
+            MoveFileA(EventPath(), m_szOutputPath);
         }
         return m_bStreamWritten || m_bEventWritten ? 1 : 0;
     }
@@ -164,8 +155,7 @@ private:
     }
 
     const char* m_szOutputPath;
-    char m_szEventPath[MAX_PATH] = "";
-    bool m_bHasEventPath;
+    std::string m_strEventPath;
     CSoundFile m_streamFile;
     CSoundFile m_eventFile;
     CProgress m_progress;
@@ -188,7 +178,7 @@ const SwfFailure& CSwf::GetFailure() const
 
 BOOL CSwf::IsMovieFile(const char* path) const
 {
-    return IsSameFile(path, m_szPath) || (m_szTempPath[0] != '\0' && IsSameFile(path, m_szTempPath));
+    return IsSameFile(path, m_szPath.c_str()) || (!m_strTempPath.empty() && IsSameFile(path, m_strTempPath.c_str()));
 }
 
 int CSwf::ParseSoundData2Mp3(const char* outputPath)
@@ -200,7 +190,7 @@ int CSwf::ParseSoundData2Mp3(const char* outputPath)
     // Opening for writing truncates: a movie saved under an output name
     // (x.mp3 converted into its own folder) would be lost before it is read.
     for (const char* path : {outputPath, files.EventPath()}) {
-        if (path != nullptr && IsMovieFile(path)) {
+        if (IsMovieFile(path)) {
             m_failure.kind = SwfFailure::kOutputIsSource;
             m_failure.path = path;
             return 0;

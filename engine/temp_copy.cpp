@@ -2,7 +2,6 @@
 // name that something else takes at the same moment is simply passed over.
 #include "temp_copy.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -15,22 +14,35 @@ bool IsTaken(DWORD error)
     return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
 }
 
+// A folder from a call that answers like GetTempPathA: the length written,
+// or the size it needs (NUL included) when the buffer is too small.
+template <class Get>
+std::string FolderFrom(Get get)
+{
+    std::string folder(MAX_PATH, '\0');
+    // The folder may change between two calls: a few tries.
+    for (int tries = 0; tries < 4; ++tries) {
+        const DWORD length = get(static_cast<DWORD>(folder.size()), &folder[0]);
+        if (length == 0)
+            break;
+        if (length < folder.size()) {
+            folder.resize(length);
+            return folder;
+        }
+        folder.resize(length);
+    }
+    return std::string();
+}
+
 class CDefaultPlace final : public CTempCopyPlace {
 public:
-    BOOL Create(int attempt, CRawFile& file, char (&path)[MAX_PATH]) override
+    BOOL Create(int attempt, CRawFile& file, std::string& path) override
     {
-        char folder[MAX_PATH];
-        if (attempt == 0) {
-            const DWORD length = GetCurrentDirectoryA(MAX_PATH, folder);
-            if (length > 0 && length < MAX_PATH && CreateTempCopyIn(folder, "tmp", ".swf", file, path))
-                return TRUE;
-        }
-        if (attempt <= 1) {
-            const DWORD length = GetTempPathA(MAX_PATH, folder);
-            if (length > 0 && length < MAX_PATH && CreateTempCopyIn(folder, "tmp", ".swf", file, path))
-                return TRUE;
-        }
-        path[0] = '\0';
+        if (attempt == 0 && CreateTempCopyIn(CurrentFolder().c_str(), "tmp", ".swf", file, path))
+            return TRUE;
+        if (attempt <= 1 && CreateTempCopyIn(TempFolder().c_str(), "tmp", ".swf", file, path))
+            return TRUE;
+        path.clear();
         return FALSE;
     }
     void Delete(const char* path) override
@@ -48,26 +60,31 @@ CTempCopyPlace& DefaultTempCopyPlace()
     return place;
 }
 
-BOOL CreateTempCopyIn(const char* folder, const char* name, const char* ext, CRawFile& file,
-                      char (&path)[MAX_PATH])
+std::string TempFolder()
 {
+    return FolderFrom(GetTempPathA);
+}
+
+std::string CurrentFolder()
+{
+    return FolderFrom(GetCurrentDirectoryA);
+}
+
+BOOL CreateTempCopyIn(const char* folder, const char* name, const char* ext, CRawFile& file, std::string& path)
+{
+    path.clear();
     const size_t length = std::strlen(folder);
     if (length == 0)
         return FALSE;
     // Windows takes "/" as a separator as well as "\\".
     const char* separator = (folder[length - 1] == '/' || folder[length - 1] == '\\') ? "" : "/";
     for (int i = 0; i < kNamesPerFolder; ++i) {
-        char number[8] = "";
-        if (i > 0)
-            std::snprintf(number, sizeof number, "%d", i);
-        const int written = std::snprintf(path, MAX_PATH, "%s%s%s%s%s", folder, separator, name, number, ext);
-        if (written < 0 || written >= MAX_PATH)
-            break;
-        if (file.CreateNew(path))
+        path = std::string(folder) + separator + name + (i > 0 ? std::to_string(i) : std::string()) + ext;
+        if (file.CreateNew(path.c_str()))
             return TRUE;
         if (!IsTaken(GetLastError()))
             break;
     }
-    path[0] = '\0';
+    path.clear();
     return FALSE;
 }

@@ -3,6 +3,8 @@
 
 #include "raw_file.h"
 
+#include <string>
+
 // Makes and deletes a reader's temporary copies. The window keeps the
 // default place; the console converter brings its own, so that it knows of
 // every copy alive when it is interrupted.
@@ -13,7 +15,7 @@ public:
     // A reader asks with attempt 0 first, and again with 1, 2, ... when the
     // file it was given could not take the whole copy (a full disk), until
     // the answer is FALSE.
-    virtual BOOL Create(int attempt, CRawFile& file, char (&path)[MAX_PATH]) = 0;
+    virtual BOOL Create(int attempt, CRawFile& file, std::string& path) = 0;
     // Deletes a copy that Create made, once the reader is done with it.
     virtual void Delete(const char* path) = 0;
     // Hears that the copy at path could not be written whole (error is
@@ -34,5 +36,10 @@ CTempCopyPlace& DefaultTempCopyPlace();
 // "99" + ext in folder, exclusively, so that a name that something else takes
 // at the same moment is simply passed over. FALSE when the folder cannot take
 // a file.
-BOOL CreateTempCopyIn(const char* folder, const char* name, const char* ext, CRawFile& file,
-                      char (&path)[MAX_PATH]);
+BOOL CreateTempCopyIn(const char* folder, const char* name, const char* ext, CRawFile& file, std::string& path);
+
+// The system's folder for temporary files, with its closing separator, and
+// the current directory, whatever their length; empty when the system gives
+// none.
+std::string TempFolder();
+std::string CurrentFolder();

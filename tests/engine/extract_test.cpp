@@ -5,6 +5,7 @@
 #include "swf.h"
 
 #include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -348,17 +349,63 @@ TEST_F(ExtractTest, OutputNamingTheMovieIsNeverOpened)
     }
 }
 
+// A name the system cannot take fails as any other file that cannot be
+// created, under its whole name: never cut to a name that it can.
 TEST_F(ExtractTest, OutputTooLongForItsEventNameFailsCleanly)
 {
     const Bytes movie = PlainMovie({}, Tag(kDefineSound, DefineSound(1, kB)));
     CSwf swf;
     ASSERT_EQ(swf.ReadSwf(Put("movie.swf", movie).c_str()), 2);
-    // 256 characters: a path, but "_event.mp3" in place of ".mp3" is not.
-    const std::string output = std::string(252, 'n') + ".mp3";
-    EXPECT_EQ(swf.ParseSoundData2Mp3(output.c_str()), 0);
-    EXPECT_EQ(Files(), std::vector<std::string>{"movie.swf"});
-    EXPECT_EQ(swf.ParseSoundData2Mp3((std::string(300, 'n') + ".mp3").c_str()), 0);
-    EXPECT_EQ(Files(), std::vector<std::string>{"movie.swf"});
+    // 256 characters: a name, but "_event.mp3" in place of ".mp3" is not.
+    for (size_t length : {252, 300}) {
+        const std::string stem(length, 'n');
+        EXPECT_EQ(swf.ParseSoundData2Mp3((stem + ".mp3").c_str()), 0);
+        EXPECT_EQ(swf.GetFailure().kind, SwfFailure::kCreateOutput);
+        EXPECT_EQ(swf.GetFailure().path, stem + "_event.mp3");
+        EXPECT_EQ(Files(), std::vector<std::string>{"movie.swf"});
+    }
+}
+
+// Names in any script, in a path longer in bytes than MAX_PATH though not in
+// characters: nothing of it is cut, neither the names of the files written
+// nor the path that the same-file check compares.
+TEST_F(ExtractTest, LongPathsInAnyScriptAreKeptWhole)
+{
+#ifdef _WIN32
+    if (GetACP() != CP_UTF8)
+        GTEST_SKIP() << "the program's code page is not UTF-8, so it cannot name these files";
+#endif
+    std::string folder;
+    for (int i = 0; i < 3; ++i) {
+        folder += "音乐 Музыка 歌曲 песни 音乐 Музыка 歌曲 песни/";
+        fs::create_directory(m_dir / folder);
+    }
+    // A compressed movie's temporary copy is made in the current directory.
+    fs::current_path(m_dir / folder);
+    const std::string movie = (m_dir / folder).string() + "歌曲 Привет мир café.swf";
+    const std::string output = (m_dir / folder).string() + "歌曲 Привет мир café.mp3";
+    const std::string event = (m_dir / folder).string() + "歌曲 Привет мир café_event.mp3";
+    ASSERT_GT(movie.size(), 300u);
+    const Bytes plain =
+        PlainMovie({}, Concat({Tag(kSoundStreamBlock, StreamBlock(kA)), Tag(kDefineSound, DefineSound(1, kB))}));
+    for (const Bytes& bytes : {plain, Compress(plain)}) {
+        Put(folder + "歌曲 Привет мир café.swf", bytes);
+        {
+            CSwf swf;
+            ASSERT_EQ(swf.ReadSwf(movie.c_str()), 2);
+            EXPECT_EQ(swf.m_szPath, movie);
+            // The movie as its own output is refused, and stays as it was.
+            EXPECT_EQ(swf.ParseSoundData2Mp3(movie.c_str()), 0);
+            EXPECT_EQ(swf.GetFailure().kind, SwfFailure::kOutputIsSource);
+            EXPECT_EQ(Slurp(movie), bytes);
+            EXPECT_EQ(swf.ParseSoundData2Mp3(output.c_str()), 1);
+        }
+        EXPECT_EQ(Slurp(output), kA);
+        EXPECT_EQ(Slurp(event), kB);
+        ASSERT_TRUE(fs::remove(output) && fs::remove(event));
+        // The temporary copy is gone with its reader.
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_dir / folder), fs::directory_iterator()), 1);
+    }
 }
 
 }  // namespace

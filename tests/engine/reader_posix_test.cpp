@@ -51,14 +51,22 @@ TEST_F(TempFallbackTest, CurrentDirectoryRemoved)
     ExpectCopyInTempFolder();
 }
 
-TEST_F(TempFallbackTest, CurrentDirectoryPathTooLong)
+// No fallback for a long path: a current directory longer than MAX_PATH
+// bytes takes the copy as any other.
+TEST_F(TempFallbackTest, CurrentDirectoryOfAnyLengthTakesTheCopy)
 {
     fs::path deep = m_dir;
-    while (deep.string().size() < 260)
+    while (deep.string().size() < 600)
         deep /= std::string(40, 'd');
     fs::create_directories(deep);
     fs::current_path(deep);
-    ExpectCopyInTempFolder();
+    {
+        CSwf swf;
+        ASSERT_EQ(swf.ReadSwf(m_movie.c_str()), 2);
+        EXPECT_TRUE(Exists((deep / "tmp.swf").string()));
+        EXPECT_TRUE(fs::is_empty(m_dir / "tmpdir"));
+    }
+    EXPECT_FALSE(Exists((deep / "tmp.swf").string()));
 }
 
 TEST_F(TempFallbackTest, NoFolderCanTakeTheCopy)

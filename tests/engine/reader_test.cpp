@@ -372,12 +372,12 @@ TEST_F(ReaderTest, FolderIsNoMovie)
     EXPECT_EQ(swf.ReadSwf("folder.swf"), 0);
 }
 
-TEST_F(ReaderTest, LongPathKeepsItsFirst259Characters)
+TEST_F(ReaderTest, LongPathIsKeptWhole)
 {
     const std::string path = "/" + std::string(400, 'p');
     CSwf swf;
     EXPECT_EQ(swf.ReadSwf(path.c_str()), 0);
-    EXPECT_EQ(std::string(swf.m_szPath), path.substr(0, 259));
+    EXPECT_EQ(swf.m_szPath, path);
 }
 
 // Every prefix of a valid movie: whole fields only are taken as facts, and

@@ -355,7 +355,7 @@ public:
     // Opens out's path for writing; never the movie itself.
     bool OpenFile(COutput& out)
     {
-        if (IsSameFile(out.path.c_str(), m_swf.m_szPath))
+        if (IsSameFile(out.path.c_str(), m_swf.m_szPath.c_str()))
             return Fail(SwfFailure::kOutputIsSource, out.path, 0);
         if (!out.file.Open(out.path.c_str()))
             return Fail(SwfFailure::kCreateOutput, out.path, out.file.GetError());

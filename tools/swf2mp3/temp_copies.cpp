@@ -22,15 +22,13 @@ CTempCopies::CTempCopies(std::string fallbackFolder)
 {
 }
 
-BOOL CTempCopies::Create(int attempt, CRawFile& file, char (&path)[MAX_PATH])
+BOOL CTempCopies::Create(int attempt, CRawFile& file, std::string& path)
 {
     std::string folder;
     if (attempt == 0) {
-        char temp[MAX_PATH];
-        const DWORD length = GetTempPathA(MAX_PATH, temp);
-        if (length == 0 || length >= MAX_PATH)
+        folder = TempFolder();
+        if (folder.empty())
             return FALSE;
-        folder = temp;
     } else if (attempt == 1) {
         folder = m_fallbackFolder.empty() ? "." : m_fallbackFolder;
     } else {

@@ -20,7 +20,7 @@ public:
     CTempCopies(const CTempCopies&) = delete;
     CTempCopies& operator=(const CTempCopies&) = delete;
 
-    BOOL Create(int attempt, CRawFile& file, char (&path)[MAX_PATH]) override;
+    BOOL Create(int attempt, CRawFile& file, std::string& path) override;
     void Delete(const char* path) override;
     void WriteFailed(const char* path, DWORD error) override;
 
