@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include <vector>
+
 CFileFind::CFileFind() : m_hFind(INVALID_HANDLE_VALUE), m_found(), m_next(), m_bHaveFound(FALSE), m_bHaveNext(FALSE) {}
 
 CFileFind::~CFileFind() {
@@ -29,14 +31,18 @@ BOOL CFileFind::FindFile(const char* pattern) {
         return FALSE;
     m_bHaveNext = TRUE;
 
-    // The folder part of the pattern's full path, with its separator.
-    char full[MAX_PATH];
-    char* namePart = nullptr;
-    DWORD length = ::GetFullPathNameA(pattern, MAX_PATH, full, &namePart);
-    if (length > 0 && length < MAX_PATH) {
-        if (namePart)
-            *namePart = '\0';
-        m_strRoot = full;
+    // The folder part of the pattern's full path, with its separator; asked
+    // for its size first, as a path in UTF-8 may take three bytes a character.
+    DWORD size = ::GetFullPathNameA(pattern, 0, nullptr, nullptr);
+    if (size > 0) {
+        std::vector<char> full(size);
+        char* namePart = nullptr;
+        DWORD length = ::GetFullPathNameA(pattern, size, full.data(), &namePart);
+        if (length > 0 && length < size) {
+            if (namePart)
+                *namePart = '\0';
+            m_strRoot = full.data();
+        }
     }
     return TRUE;
 }

@@ -12,7 +12,6 @@
 
 namespace {
 
-const int kCellBufferSize = 1024;
 // Progress is painted about 30 times a second.
 const DWORD kMinPaintInterval = 33;
 // The window's one timer: paints the progress held since the first value.
@@ -27,21 +26,16 @@ struct CConvertJob {
     CConverterDlg* pWindow;
 };
 
+// A cell whole: a path in UTF-8 may take three bytes a character.
 CString ReadCell(CListCtrl& list, int item, int column)
 {
-    char text[kCellBufferSize];
-    text[0] = '\0';
-    list.GetItemText(item, column, text, kCellBufferSize);
-    return CString(text);
+    return list.GetItemText(item, column);
 }
 
-// The shell opens the output folder by its first MAX_PATH - 1 bytes, never
-// by part of a character.
+// The folder goes to the shell whole: a cut one names another folder, or none.
 void ExploreFolder(const char* folder)
 {
-    char path[MAX_PATH];
-    AfxCopyText(path, folder, MAX_PATH);
-    g_pfnShellOpen(NULL, "explore", path, NULL, NULL, SW_SHOWNORMAL);
+    g_pfnShellOpen(NULL, "explore", folder, NULL, NULL, SW_SHOWNORMAL);
 }
 
 // One movie into its MP3 files. TRUE when sound was written; otherwise the

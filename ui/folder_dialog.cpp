@@ -47,10 +47,16 @@ BOOL CFolderDialog::Browse() {
     if (item) {
         m_strPath = displayName;
         m_iImage = info.iImage;
-        char path[MAX_PATH];
-        if (SHGetPathFromIDListA(item, path)) {
-            m_strPath = path;
-            chosen = TRUE;
+        // Asked wide: a path of MAX_PATH characters may take three times
+        // as many bytes in the program's code page (UTF-8).
+        WCHAR widePath[MAX_PATH];
+        if (SHGetPathFromIDListW(item, widePath)) {
+            int size = WideCharToMultiByte(CP_ACP, 0, widePath, -1, NULL, 0, NULL, NULL);
+            if (size > 0) {
+                WideCharToMultiByte(CP_ACP, 0, widePath, -1, m_strPath.GetBuffer(size), size, NULL, NULL);
+                m_strPath.ReleaseBuffer();
+                chosen = TRUE;
+            }
         }
         allocator->Free(item);
     }

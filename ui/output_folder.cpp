@@ -6,12 +6,15 @@
 CString CConverterDlg::GetAppFolder()
 {
     if (m_strAppFolder.IsEmpty()) {
-        char path[MAX_PATH];
-        DWORD length = ::GetModuleFileNameA(NULL, path, MAX_PATH);
-        if (length >= MAX_PATH)
-            length = MAX_PATH - 1;
-        path[length] = '\0';
-        CString strPath(path);
+        // The program's path whole, however many bytes its names take: the
+        // call fills the buffer to the end when the path does not fit.
+        CString strPath;
+        for (DWORD size = MAX_PATH; size <= 64 * 1024; size *= 2) {
+            DWORD length = ::GetModuleFileNameA(NULL, strPath.GetBuffer(static_cast<int>(size)), size);
+            strPath.ReleaseBuffer(length < size ? static_cast<int>(length) : 0);
+            if (length < size)
+                break;
+        }
         m_strAppFolder = strPath.Left(strPath.ReverseFind('\\') + 1);
     }
     m_strAppFolder.Replace('\\', '/');

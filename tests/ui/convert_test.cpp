@@ -319,17 +319,35 @@ TEST(Convert, ClosingDuringAConversionWaitsForTheWholeFile)
     EXPECT_TRUE(ReadFileBytes(out + "\\long.mp3") == ReadFileBytes(reference));
 }
 
+namespace {
+
+// A folder with two more below it, named so that a path in it takes more
+// than MAX_PATH bytes in UTF-8, though fewer characters.
+std::string DeepFolder(const std::string& name)
+{
+    std::string path = MakeFolder(name);
+    for (int level = 0; level < 2; ++level) {
+        path += "\\歌曲 Привет мир песни 歌曲 Привет мир песни 歌曲 песни";
+        ::CreateDirectoryA(path.c_str(), NULL);
+    }
+    return path;
+}
+
+}  // namespace
+
 // Names in three scripts, in a folder named in two, through the real
 // open-file dialog and through Add Folder, into an output folder with such a
-// name: the rows, the MP3 files under the right names.
+// name; both folders deep enough that no path of theirs fits in MAX_PATH
+// bytes: the rows, the MP3 files under the right names, the folder opened.
 TEST(Convert, NamesInAnyScript)
 {
-    const std::string movies = MakeFolder("音乐 Музыка");
+    const std::string movies = DeepFolder("音乐 Музыка");
+    ASSERT_GT(movies.size(), (size_t)MAX_PATH);
     const std::vector<std::string> names = {"café.swf", "Привет мир.swf", "歌曲.swf"};
     CopyMovie("tone.swf", movies + "\\" + names[0]);
     CopyMovie("tone-cws.swf", movies + "\\" + names[1]);
     CopyMovie("tone.swf", movies + "\\" + names[2]);
-    const std::string out = MakeFolder("输出 Вывод");
+    const std::string out = DeepFolder("输出 Вывод");
     RecordShellCalls();
 
     CConverterDlg dlg;
@@ -349,6 +367,7 @@ TEST(Convert, NamesInAnyScript)
         ASSERT_TRUE(WaitUntil([]() { return !ShellCalls().empty(); }));
         for (const char* mp3 : {"café.mp3", "Привет мир.mp3", "歌曲.mp3"})
             EXPECT_TRUE(LooksLikeMp3(out + "\\" + mp3)) << mp3;
+        EXPECT_EQ(ShellCalls()[0].file, SlashFolder(out));
 
         // Add Folder lists the same three; Convert to Mp3 writes row 0 again.
         for (const char* mp3 : {"café.mp3", "Привет мир.mp3", "歌曲.mp3"})

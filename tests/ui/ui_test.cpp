@@ -247,8 +247,9 @@ HWND FileNameBox(HWND dialog)
 
 std::string CurrentFolder(HWND dialog)
 {
-    char folder[MAX_PATH] = "";
-    ::SendMessageA(dialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(folder));
+    // MAX_PATH characters, of up to three bytes each in UTF-8.
+    char folder[3 * MAX_PATH] = "";
+    ::SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
     return folder;
 }
 
