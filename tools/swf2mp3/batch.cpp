@@ -75,7 +75,9 @@ void RunBatch(const std::vector<MovieJob>& jobs, const std::vector<int>& sameAs,
             if (sameAs[i] < 0) {
                 current = i;
                 bar.Start(i, jobs[i].name);
-                result = ConvertOrFail(jobs[i], i, settings, window.Window());
+                // Without a bar to draw, the engine is told of no window
+                // and spends nothing on progress.
+                result = ConvertOrFail(jobs[i], i, settings, bar.Enabled() ? window.Window() : nullptr);
                 bar.Done(i);
             }
             {

@@ -14,6 +14,7 @@ class CProgressBar {
 public:
     // Draws nothing unless enabled (standard error is a terminal).
     CProgressBar(FILE* stream, bool enabled, size_t total);
+    bool Enabled() const { return m_bEnabled; }
 
     void Start(size_t movie, const std::string& name);
     // The percentage of frames seen; values past 100 fill the bar and are
