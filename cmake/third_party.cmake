@@ -32,16 +32,20 @@ else()
   pkg_check_modules(BRINDLEPOT_AVCODEC REQUIRED IMPORTED_TARGET libavcodec libavutil)
   pkg_check_modules(BRINDLEPOT_MP3LAME REQUIRED IMPORTED_TARGET lame)
   if(ZLIB_USE_STATIC_LIBS)
-    # The console converter is one static program: liblzma's archive, which
-    # needs threads only.
+    # liblzma's archive, which needs threads only.
     find_library(BRINDLEPOT_LZMA_ARCHIVE liblzma.a REQUIRED HINTS ${BRINDLEPOT_LZMA_LIBRARY_DIRS})
     find_package(Threads REQUIRED)
     add_library(brindlepot::lzma INTERFACE IMPORTED GLOBAL)
     target_include_directories(brindlepot::lzma INTERFACE ${BRINDLEPOT_LZMA_INCLUDE_DIRS})
     target_link_libraries(brindlepot::lzma INTERFACE ${BRINDLEPOT_LZMA_ARCHIVE} Threads::Threads)
+    # LAME's archive, which needs the maths library only.
+    find_library(BRINDLEPOT_MP3LAME_ARCHIVE libmp3lame.a REQUIRED HINTS ${BRINDLEPOT_MP3LAME_LIBRARY_DIRS})
+    add_library(brindlepot::mp3lame INTERFACE IMPORTED GLOBAL)
+    target_include_directories(brindlepot::mp3lame INTERFACE ${BRINDLEPOT_MP3LAME_INCLUDE_DIRS})
+    target_link_libraries(brindlepot::mp3lame INTERFACE ${BRINDLEPOT_MP3LAME_ARCHIVE} m)
   else()
     add_library(brindlepot::lzma ALIAS PkgConfig::BRINDLEPOT_LZMA)
+    add_library(brindlepot::mp3lame ALIAS PkgConfig::BRINDLEPOT_MP3LAME)
   endif()
   add_library(brindlepot::avcodec ALIAS PkgConfig::BRINDLEPOT_AVCODEC)
-  add_library(brindlepot::mp3lame ALIAS PkgConfig::BRINDLEPOT_MP3LAME)
 endif()
