@@ -6,6 +6,7 @@
 #include "sound_file.h"
 
 #include "mp3_frame_header.h"
+#include "tag_walk.h"
 
 namespace {
 
@@ -37,6 +38,17 @@ bool CSoundFile::WriteMp3(const BYTE* data, DWORD count)
             SetFormat(header.nRate, header.nChannels);
     }
     return m_sink.Write(data, count);
+}
+
+bool CSoundFile::WriteMp3(CTagBody& body)
+{
+    const BYTE* data;
+    while (DWORD n = body.Peek(&data, body.Left())) {
+        if (!WriteMp3(data, n))
+            return false;
+        body.Advance(n);
+    }
+    return true;
 }
 
 bool CSoundFile::OnMp3(const BYTE* data, DWORD count)

@@ -7,6 +7,8 @@
 #include "file_sink.h"
 #include "mp3_encoder.h"
 
+class CTagBody;
+
 class CSoundFile final : public IMp3Sink {
 public:
     CSoundFile();
@@ -22,6 +24,9 @@ public:
     // gives the file its rate and channels when it has none yet. false once
     // a write failed: nothing more is written.
     bool WriteMp3(const BYTE* data, DWORD count);
+    // What is left of a tag body, as MP3; a body cut short by the end of
+    // the file gives what is there.
+    bool WriteMp3(CTagBody& body);
     // Encoded MP3, whose rate and channels the encoder was set up with.
     bool OnMp3(const BYTE* data, DWORD count) override;
     // The rate and channels the file's MP3 has; 0 while it has none.

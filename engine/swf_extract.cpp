@@ -28,19 +28,12 @@ std::string MakeEventPath(const char* outputPath)
     return std::string(outputPath, static_cast<size_t>(extension - outputPath)) + kEventSuffix;
 }
 
-// Copies what is left of a tag body after its leading bytes; a body cut
-// short by the end of the file gives what is there. false when a write
-// failed.
+// Copies what is left of a tag body after its leading bytes. false when a
+// write failed.
 bool CopyBody(CTagBody& body, DWORD lead, CSoundFile& file)
 {
     body.Skip(lead);
-    const BYTE* data;
-    while (DWORD n = body.Peek(&data, body.Left())) {
-        if (!file.WriteMp3(data, n))
-            return false;
-        body.Advance(n);
-    }
-    return true;
+    return file.WriteMp3(body);
 }
 
 // The extractor's side of the walk: stream blocks to the output file, sounds

@@ -372,18 +372,8 @@ public:
         return false;
     }
 
-    // Copies what is left of a body as MP3; a body cut short by the end of
-    // the file gives what is there.
-    bool Copy(CTagBody& body, COutput& out)
-    {
-        const BYTE* data;
-        while (DWORD n = body.Peek(&data, body.Left())) {
-            if (!out.file.WriteMp3(data, n))
-                return WriteFailed(out);
-            body.Advance(n);
-        }
-        return true;
-    }
+    // Copies what is left of a body as MP3.
+    bool Copy(CTagBody& body, COutput& out) { return out.file.WriteMp3(body) || WriteFailed(out); }
 
     // Ends the sound being decoded into out, counting its sample frames.
     bool EndSound(COutput& out)
