@@ -42,13 +42,7 @@ bool CSoundFile::WriteMp3(const BYTE* data, DWORD count)
 
 bool CSoundFile::WriteMp3(CTagBody& body)
 {
-    const BYTE* data;
-    while (DWORD n = body.Peek(&data, body.Left())) {
-        if (!WriteMp3(data, n))
-            return false;
-        body.Advance(n);
-    }
-    return true;
+    return body.Drain([this](const BYTE* data, DWORD count) { return WriteMp3(data, count); });
 }
 
 bool CSoundFile::OnMp3(const BYTE* data, DWORD count)

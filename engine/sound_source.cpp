@@ -147,13 +147,7 @@ bool CSoundSource::Feed(const BYTE* data, DWORD count)
 
 bool CSoundSource::Feed(CTagBody& body)
 {
-    const BYTE* data;
-    while (DWORD n = body.Peek(&data, body.Left())) {
-        if (!Feed(data, n))
-            return false;
-        body.Advance(n);
-    }
-    return true;
+    return body.Drain([this](const BYTE* data, DWORD count) { return Feed(data, count); });
 }
 
 bool CSoundSource::EndBlock()

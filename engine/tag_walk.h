@@ -66,6 +66,19 @@ public:
     // Copies up to count bytes; fewer at the end of the body or the file.
     DWORD Read(BYTE* buffer, DWORD count);
     void Skip(DWORD count);
+    // Hands the rest of the body to use(data, count) piece by piece, as far
+    // as it goes; false as soon as use answers false.
+    template <class Use>
+    bool Drain(Use use)
+    {
+        const BYTE* data;
+        while (DWORD n = Peek(&data, Left())) {
+            if (!use(data, n))
+                return false;
+            Advance(n);
+        }
+        return true;
+    }
 
 private:
     void Consume(DWORD count);

@@ -103,11 +103,10 @@ private:
     DWORD Where() const { return m_bInSprite ? m_nSprite : kTopLevel; }
     void ReadToEnd(CTagBody& body)
     {
-        const BYTE* data;
-        while (const DWORD n = body.Peek(&data, body.Left())) {
+        body.Drain([this](const BYTE* data, DWORD n) {
             m_nSum += data[0] + data[n - 1];
-            body.Advance(n);
-        }
+            return true;
+        });
     }
 
     bool m_bInSprite = false;

@@ -239,13 +239,12 @@ public:
         }
         data.Skip(kSoundSeekSamples);
         CMp3Length length;
-        const BYTE* bytes;
-        while (DWORD n = data.Peek(&bytes, data.Left())) {
+        const bool written = data.Drain([&](const BYTE* bytes, DWORD n) {
             length.Feed(bytes, n);
-            if (write && !m_event->file.WriteMp3(bytes, n))
-                return WriteFailed(*m_event);
-            data.Advance(n);
-        }
+            return !write || m_event->file.WriteMp3(bytes, n);
+        });
+        if (!written)
+            return WriteFailed(*m_event);
         length.Into(&m_result.sounds[index].facts);
         return true;
     }
