@@ -1,6 +1,7 @@
 # Writes THIRD-PARTY-NOTICES.txt for the Windows zip: our own words on the
 # libraries linked in (INTRO), the versions of this build, the LGPL texts,
-# and Debian's copyright file of each library, which hold every licence.
+# the GPL text (the programs as combined works with LAME), and Debian's
+# copyright file of each library, which hold every licence.
 #   cmake -DINTRO=... -DDEPS=... -DZLIB_VERSION=... -DOUTPUT=... -P notices.cmake
 set(rule "================================================================================")
 
@@ -17,6 +18,7 @@ file(STRINGS "${DEPS}/stamp" ffmpeg_options REGEX "^--target-os=")
 string(APPEND text "\nFFmpeg was configured with:\n  ${ffmpeg_options}\n")
 
 set(parts
+  "GNU General Public License, version 2 (the programs as combined works)|/usr/share/common-licenses/GPL-2"
   "GNU Lesser General Public License, version 2.1 (libavcodec, libavutil)|/usr/share/common-licenses/LGPL-2.1"
   "GNU Library General Public License, version 2 (libmp3lame)|/usr/share/common-licenses/LGPL-2"
   "Debian's copyright file of ffmpeg (libavcodec, libavutil)|${DEPS}/share/doc/ffmpeg/copyright"
