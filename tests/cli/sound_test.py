@@ -52,11 +52,11 @@ FORMATS = {
     "mulaw": ("pcm_mulaw", 8000, 1, 8, 5512, 0),
     "speex": ("libspeex", 16000, 1, 11, 5512, 1),
 }
-MP3_RATES = [8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000]
 
 
 def mp3_rate(rate):
-    return 11025 if rate == 5512 else min(r for r in MP3_RATES if r >= rate)
+    """Each sound keeps its rate, but MP3 has no 5,512 Hz: that one is doubled."""
+    return 11025 if rate == 5512 else rate
 
 
 def format_byte(fmt, rate, bits16, channels):

@@ -282,14 +282,19 @@ def check_progress_bar(conv):
     check(status == 0 and text(out).startswith("1\tlong.swf"), "the line still goes to stdout")
     check("0/2 long.swf [" in shown and "%" in shown, "the bar shows movies done of the total: %r" % shown[-200:])
     check(shown.endswith("\r"), "the bar is wiped before the line is printed")
-    # A header that counts 36 frames over 24,000 of them.
+    # A header that counts 36 frames over 24,000 of them: some 66,000
+    # percentages. No two redraws come less than 100 ms apart, so the run,
+    # which lies within the time measured here however slow the machine is,
+    # holds at most one redraw per 100 ms of it and the first.
     many = [sw.tag(sw.SHOW_FRAME)] * 24000
     write(os.path.join(conv.cwd, "many.swf"), sw.movie([sw.tag(sw.SOUND_STREAM_BLOCK, bytes(8))] + many, frames=36))
     start = time.monotonic()
     status, out, shown = read_terminal([conv.program, "many.swf"], conv.cwd, conv.timeout)
     seconds = time.monotonic() - start
-    check(status == 0 and len(shown) < 200 * (2 + 10 * seconds),
-          "at most ~10 redraws a second: %d bytes in %.2f s" % (len(shown), seconds))
+    redraws = re.findall(r"\r0/1 many\.swf \[[#.]{30}\] (\d+)%", shown)
+    check(status == 0 and 1 <= len(redraws) <= 1 + 10 * seconds,
+          "at most one redraw per 100 ms: %d in %.2f s" % (len(redraws), seconds))
+    check([int(p) for p in redraws] == sorted(int(p) for p in redraws), "the percentages only grow: %s" % redraws)
 
 
 # -------------------------------------------------------- honest results

@@ -38,14 +38,13 @@ TEST(Progress, PastTheEndValuesArePacedAndTheLastArrives)
     EXPECT_EQ(Walk(100, 100, 0), all);
 
     // Ten times the frames the header counts, 1 ms per frame: 100 values up
-    // to 100, then one per 33 ms of the 900 ms past the end, then the last.
-    const std::vector<long long> fast = Walk(100, 1000, 1);
-    ASSERT_GE(fast.size(), 100u + 900 / 34);
-    EXPECT_LE(fast.size(), 100u + 900 / 33 + 1);
-    EXPECT_EQ(std::vector<long long>(fast.begin(), fast.begin() + 100), all);
-    EXPECT_EQ(fast.back(), 1000);
-    for (size_t i = 1; i < fast.size(); ++i)
-        EXPECT_LT(fast[i - 1], fast[i]);
+    // to 100 (sent at 99 ms), then one a percent later each time 33 ms have
+    // passed (133 at 132 ms, 166, ... 991 at 990 ms), then the last, 1000.
+    std::vector<long long> paced = all;
+    for (long long v = 133; v <= 991; v += 33)
+        paced.push_back(v);
+    paced.push_back(1000);
+    EXPECT_EQ(Walk(100, 1000, 1), paced);
 
     // Slow enough to see each value: nothing is held back.
     EXPECT_EQ(Walk(2, 4, 40), (std::vector<long long>{50, 100, 150, 200}));

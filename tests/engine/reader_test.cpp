@@ -170,7 +170,8 @@ TEST_F(ReaderTest, OneReaderReadsMoviesInARowWithAtMostOneCopy)
         ASSERT_EQ(swf.ReadSwf(paths[i].c_str()), 2);
         EXPECT_EQ(swf.GetSwfVersion(), versions[i]);
         EXPECT_EQ(swf.m_nFrameCount, frames[i]);
-        EXPECT_LE(TempCopies().size(), 1u);
+        // The plain movie needs no copy; each compressed one replaces the last.
+        EXPECT_EQ(TempCopies().size(), i == 0 ? 0u : 1u);
     }
     EXPECT_EQ(swf.m_fFrameRate, 29.5f);
     ASSERT_EQ(swf.ReadSwf(paths[0].c_str()), 2);
@@ -419,6 +420,7 @@ TEST_F(ReaderTest, EveryTruncationOfAnLzmaMovieFailsCleanlyOrLosesNothing)
     const Bytes plain = PlainMovie({}, Tag(kSoundStreamBlock, StreamBlock(Text("a short sound, a short sound"))));
     LzmaOptions noMarker;
     noMarker.endMarker = false;
+    int walked = 0;
     for (const Bytes& packed : {CompressLzma(plain), CompressLzma(plain, noMarker)}) {
         for (std::size_t t = 0; t < packed.size(); ++t) {
             SCOPED_TRACE("length " + std::to_string(t) + " of " + std::to_string(packed.size()));
@@ -433,15 +435,35 @@ TEST_F(ReaderTest, EveryTruncationOfAnLzmaMovieFailsCleanlyOrLosesNothing)
         for (std::size_t i = 17; i < packed.size(); ++i) {
             Bytes damaged = packed;
             damaged[i] ^= 0x5A;
+            SCOPED_TRACE("damaged byte " + std::to_string(i));
+            Bytes decoded;
+            int result = -1;
             {
                 CSwf swf;
-                // Whatever the damage decodes to is walked like any movie.
-                if (swf.ReadSwf(Put("damaged.swf", damaged).c_str()) == 2)
-                    swf.ParseSoundData2Mp3("out.mp3");
+                if (swf.ReadSwf(Put("damaged.swf", damaged).c_str()) == 2) {
+                    decoded = Slurp("tmp.swf");
+                    result = swf.ParseSoundData2Mp3("out.mp3");
+                }
             }
             EXPECT_TRUE(TempCopies().empty());
+            if (result < 0)
+                continue;
+            ++walked;
+            // Whatever the damage decodes to is walked like the same bytes
+            // read as a plain movie.
+            CSwf same;
+            ASSERT_EQ(same.ReadSwf(Put("decoded.swf", decoded).c_str()), 2);
+            EXPECT_EQ(same.ParseSoundData2Mp3("decoded.mp3"), result);
+            EXPECT_EQ(Exists("out.mp3"), Exists("decoded.mp3"));
+            if (Exists("out.mp3")) {
+                EXPECT_EQ(Slurp("out.mp3"), Slurp("decoded.mp3"));
+            }
+            fs::remove("out.mp3");
+            fs::remove("decoded.mp3");
         }
     }
+    // Without a checksum most damage decodes to some movie.
+    EXPECT_GT(walked, 0);
 }
 
 TEST_F(ReaderTest, AssignmentCopiesFactsButNoFile)

@@ -131,7 +131,7 @@ TEST(Mp3EncoderTest, WritesConstantBitrateFramesAtTheRateAndChannelsAsked)
     } cases[] = {
         {22050, 1, 22050, 1}, {44100, 2, 44100, 2}, {44100, 2, 22050, 1},  // resampled and mixed down
         {11025, 1, 44100, 2},                                            // doubled to stereo
-        {5512, 1, CMp3Encoder::Mp3Rate(5512), 1}, {8000, 1, 8000, 1},
+        {5512, 1, 11025, 1}, {8000, 1, 8000, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.inRate) + "/" + std::to_string(c.inChannels) + " -> " + std::to_string(c.outRate) +
@@ -150,7 +150,6 @@ TEST(Mp3EncoderTest, WritesConstantBitrateFramesAtTheRateAndChannelsAsked)
         EXPECT_GE(samples, c.outRate * seconds + 1105.0);
         EXPECT_LE(samples, c.outRate * seconds + 1105.0 + 2 * perFrame);
     }
-    EXPECT_EQ(CMp3Encoder::Mp3Rate(5512), 11025u);
 }
 
 class CollectPcm final : public IPcmSink {
