@@ -44,12 +44,18 @@ def choose(installed, archive):
 
 
 def failure(source, dev, installed, archive):
-    offered = ", ".join(sorted(set(archive), key=functools.cmp_to_key(compare))) or "none"
+    ordered = sorted(set(archive), key=functools.cmp_to_key(compare))
+    if not ordered:
+        return (f"{dev} {installed} is installed, but the package sources offer no "
+                f"{source} source at all: add a deb-src-capable Debian archive to "
+                f"the machine's package sources, or build it yourself into a folder "
+                f"and set BRINDLEPOT_MINGW_DEPS (see the README)")
+    newest = ordered[-1]
     return (f"{dev} {installed} is installed, but the package sources offer no "
             f"{source} source of upstream version {upstream(installed)} "
-            f"(sources of {source} found: {offered}). Install the archive's "
-            f"version for the native build too, so that both builds use one "
-            f"version: sudo apt-get install {dev}")
+            f"(sources of {source} found: {', '.join(ordered)}). Install the "
+            f"archive's version for the native build too, so that both builds use "
+            f"one version: sudo apt-get install --allow-downgrades {dev}={newest}")
 
 
 def main(argv):

@@ -44,7 +44,7 @@ class Choice(unittest.TestCase):
                               "5.4.1-1+deb12u2"], capture_output=True, text=True)
         self.assertEqual((bad.returncode, bad.stdout), (1, ""))
         for part in ["liblzma-dev", "5.6.2-1~bpo12+1", "5.4.1-1+deb12u2", "xz-utils",
-                     "apt-get install liblzma-dev"]:
+                     "apt-get install --allow-downgrades liblzma-dev=5.4.1-1+deb12u2"]:
             self.assertIn(part, bad.stderr)
 
 
