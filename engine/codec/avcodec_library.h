@@ -1,5 +1,5 @@
-// The few libavcodec and libavutil functions the sound decoder calls, as a
-// table. On Windows the libraries are linked in; on Linux they are loaded on
+// The few libavcodec and libavutil functions the sound decoder and the FLAC
+// writer call, as a table. On Windows the libraries are linked in; on Linux they are loaded on
 // first use, so that a movie of MP3 sound alone never pays for loading them
 // (Debian's libavcodec brings nearly a hundred libraries with it).
 #pragma once
@@ -24,6 +24,14 @@ struct SAvCodecLibrary {
     decltype(&av_frame_free) FrameFree;
     decltype(&av_channel_layout_default) DefaultLayout;
     decltype(&av_log_set_level) LogSetLevel;
+    // Encoding (the FLAC writer).
+    decltype(&avcodec_find_encoder) FindEncoder;
+    decltype(&avcodec_send_frame) SendFrame;
+    decltype(&avcodec_receive_packet) ReceivePacket;
+    decltype(&av_packet_unref) PacketUnref;
+    decltype(&av_packet_get_side_data) PacketSideData;
+    decltype(&av_frame_get_buffer) FrameGetBuffer;
+    decltype(&av_frame_unref) FrameUnref;
 };
 
 // The table, every entry set; nullptr when the libraries cannot be had.

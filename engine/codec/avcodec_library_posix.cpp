@@ -29,7 +29,13 @@ bool Load(SAvCodecLibrary* av)
            Find(codec, "av_packet_alloc", &av->PacketAlloc) && Find(codec, "av_packet_free", &av->PacketFree) &&
            Find(util, "av_frame_alloc", &av->FrameAlloc) && Find(util, "av_frame_free", &av->FrameFree) &&
            Find(util, "av_channel_layout_default", &av->DefaultLayout) &&
-           Find(util, "av_log_set_level", &av->LogSetLevel);
+           Find(util, "av_log_set_level", &av->LogSetLevel) &&
+           Find(codec, "avcodec_find_encoder", &av->FindEncoder) &&
+           Find(codec, "avcodec_send_frame", &av->SendFrame) &&
+           Find(codec, "avcodec_receive_packet", &av->ReceivePacket) &&
+           Find(codec, "av_packet_unref", &av->PacketUnref) &&
+           Find(codec, "av_packet_get_side_data", &av->PacketSideData) &&
+           Find(util, "av_frame_get_buffer", &av->FrameGetBuffer) && Find(util, "av_frame_unref", &av->FrameUnref);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The Windows build links static libavcodec and libavutil built with only
-// the decoders of SWF sound.
+// the decoders of SWF sound and the FLAC encoder.
 #include "avcodec_library.h"
 
 const SAvCodecLibrary* AvCodecLibrary()
@@ -9,7 +9,9 @@ const SAvCodecLibrary* AvCodecLibrary()
         return SAvCodecLibrary{avcodec_find_decoder, avcodec_alloc_context3, avcodec_open2, avcodec_free_context,
                                avcodec_send_packet,  avcodec_receive_frame,  av_packet_alloc, av_packet_free,
                                av_frame_alloc,       av_frame_free,          av_channel_layout_default,
-                               av_log_set_level};
+                               av_log_set_level,     avcodec_find_encoder,   avcodec_send_frame,
+                               avcodec_receive_packet, av_packet_unref,      av_packet_get_side_data,
+                               av_frame_get_buffer,  av_frame_unref};
     }();
     return &library;
 }

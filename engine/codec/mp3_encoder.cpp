@@ -1,5 +1,6 @@
-// LAME, set up for sound that other MP3 sound may surround: constant
-// bitrate, no Xing/Info tag, no ID3 tag. Each encoder is flushed whole, so
+// LAME, set up for sound that other MP3 sound may surround (constant
+// bitrate, no Xing/Info tag) or for a file of its own (variable bitrate and
+// the LAME/Info tag); never an ID3 tag. Each encoder is flushed whole, so
 // what it writes ends on a frame boundary.
 #include "mp3_encoder.h"
 
@@ -10,10 +11,17 @@
 namespace {
 
 // Flushing may give up to 7200 bytes; encoding n frames at most 1.25 n + 7200.
+// The Info frame is one frame: at most 1441 bytes (320 kbit/s at 32 kHz).
 // LAME is handed modest pieces: it has failed on large ones that it had to
 // resample upwards.
 constexpr DWORD kFlushBytes = 7200;
 constexpr DWORD kChunkFrames = 4096;
+constexpr DWORD kInfoFrameBytes = 2048;
+
+// LAME's settings. A file of its own: its variable bitrate at quality 2 (about
+// 190 kbit/s for stereo music). Joinable sound: LAME's noise shaping level 3.
+constexpr int kVbrQuality = 2;
+constexpr int kCbrQuality = 3;
 
 // LAME fills some tables of its own on first use, shared by all encoders:
 // conversions running side by side set theirs up one at a time.
@@ -36,13 +44,14 @@ struct CMp3Encoder::SState {
     std::unique_ptr<short[]> stereo;  // mono doubled for a stereo file
     std::unique_ptr<BYTE[]> out;
     DWORD outFrames = 0;  // the most sample frames a chunk makes at the output rate
+    bool infoFrame = false;
 };
 
 CMp3Encoder::CMp3Encoder() = default;
 
 CMp3Encoder::~CMp3Encoder() = default;
 
-BOOL CMp3Encoder::Open(DWORD inRate, int inChannels, DWORD outRate, int outChannels)
+BOOL CMp3Encoder::Open(DWORD inRate, int inChannels, DWORD outRate, int outChannels, EMp3Stream stream)
 {
     Close();
     if (inChannels < 1 || inChannels > 2 || outChannels < 1 || outChannels > 2)
@@ -62,9 +71,17 @@ BOOL CMp3Encoder::Open(DWORD inRate, int inChannels, DWORD outRate, int outChann
     lame_set_in_samplerate(lame, static_cast<int>(inRate));
     lame_set_out_samplerate(lame, static_cast<int>(outRate));
     lame_set_mode(lame, outChannels == 1 ? MONO : JOINT_STEREO);
-    lame_set_VBR(lame, vbr_off);
-    lame_set_brate(lame, Bitrate(outRate, outChannels));
-    lame_set_bWriteVbrTag(lame, 0);
+    if (stream == EMp3Stream::kWholeFile) {
+        lame_set_VBR(lame, vbr_mtrh);
+        lame_set_VBR_quality(lame, kVbrQuality);
+        lame_set_bWriteVbrTag(lame, 1);
+    } else {
+        lame_set_VBR(lame, vbr_off);
+        lame_set_brate(lame, Bitrate(outRate, outChannels));
+        lame_set_quality(lame, kCbrQuality);
+        lame_set_bWriteVbrTag(lame, 0);
+    }
+    state->infoFrame = stream == EMp3Stream::kWholeFile;
     lame_set_write_id3tag_automatic(lame, 0);
     if (lame_init_params(lame) < 0)
         return FALSE;
@@ -109,8 +126,14 @@ bool CMp3Encoder::Finish(IMp3Sink& sink)
 {
     if (!m_state)
         return true;
-    const int made = lame_encode_flush(m_state->lame, m_state->out.get(), static_cast<int>(m_state->OutSize()));
-    const bool ok = made <= 0 || sink.OnMp3(m_state->out.get(), static_cast<DWORD>(made));
+    SState& s = *m_state;
+    const int made = lame_encode_flush(s.lame, s.out.get(), static_cast<int>(s.OutSize()));
+    bool ok = made <= 0 || sink.OnMp3(s.out.get(), static_cast<DWORD>(made));
+    if (ok && s.infoFrame) {
+        BYTE frame[kInfoFrameBytes];
+        const size_t size = lame_get_lametag_frame(s.lame, frame, sizeof frame);
+        ok = size == 0 || size > sizeof frame || sink.OnInfoFrame(frame, static_cast<DWORD>(size));
+    }
     Close();
     return ok;
 }

@@ -8,7 +8,8 @@
 // for the whole range at once, which costs far less than reading each),
 // calls only on an open encoder; and output of about LAME's frame sizes,
 // deterministic bytes made from what it was fed, written through the same
-// sink.
+// sink; for a whole file a first frame that holds the Info frame's place and
+// the Info frame of the same size at the end, as LAME gives them.
 #include "mp3_encoder.h"
 
 #include <cstdint>
@@ -49,6 +50,7 @@ struct CMp3Encoder::SState {
     unsigned long long inFrames = 0;  // sample frames taken
     unsigned long long written = 0;   // MP3 frames written
     std::uint32_t hash = 2166136261u;
+    bool infoFrame = false;
     BYTE frame[kMaxFrameBytes];
 };
 
@@ -56,7 +58,7 @@ CMp3Encoder::CMp3Encoder() = default;
 
 CMp3Encoder::~CMp3Encoder() = default;
 
-BOOL CMp3Encoder::Open(DWORD inRate, int inChannels, DWORD outRate, int outChannels)
+BOOL CMp3Encoder::Open(DWORD inRate, int inChannels, DWORD outRate, int outChannels, EMp3Stream stream)
 {
     Close();
     // What LAME refuses, refused alike.
@@ -73,6 +75,7 @@ BOOL CMp3Encoder::Open(DWORD inRate, int inChannels, DWORD outRate, int outChann
     state->samplesPerFrame = outRate >= 32000 ? 1152 : 576;
     state->frameBytes = state->samplesPerFrame / 8 * static_cast<DWORD>(Bitrate(outRate, outChannels)) * 1000 / outRate;
     Check(state->frameBytes <= kMaxFrameBytes, "a frame larger than MP3's");
+    state->infoFrame = stream == EMp3Stream::kWholeFile;
     m_state = std::move(state);
     return TRUE;
 }
@@ -93,6 +96,9 @@ bool CMp3Encoder::Encode(const short* samples, DWORD frames, IMp3Sink& sink)
                                     static_cast<std::uint16_t>(samples[count - 1])};
     for (std::uint32_t value : values)
         s.hash = (s.hash ^ value) * 16777619u;
+    // LAME's first output for a whole file: the frame the Info frame takes.
+    if (s.infoFrame && s.inFrames == 0 && !sink.OnMp3(s.NextFrame(), s.frameBytes))
+        return false;
     s.inFrames += frames;
     // The frames LAME would have made by now, at the output rate.
     const unsigned long long due = s.inFrames * s.outRate / s.inRate / s.samplesPerFrame;
@@ -106,8 +112,11 @@ bool CMp3Encoder::Encode(const short* samples, DWORD frames, IMp3Sink& sink)
 bool CMp3Encoder::Finish(IMp3Sink& sink)
 {
     Check(m_state != nullptr, "finishing a closed encoder");
-    // The last, partly filled frame.
-    const bool ok = m_state->inFrames == 0 || sink.OnMp3(m_state->NextFrame(), m_state->frameBytes);
+    SState& s = *m_state;
+    // The last, partly filled frame; LAME writes one even for no sound.
+    bool ok = (s.inFrames == 0 && !s.infoFrame) || sink.OnMp3(s.NextFrame(), s.frameBytes);
+    if (ok && s.infoFrame)
+        ok = sink.OnInfoFrame(s.NextFrame(), s.frameBytes);
     Close();
     return ok;
 }

@@ -94,6 +94,18 @@ bool CFileSink::Flush()
     return used == 0 || WriteThrough(m_buffer.get(), used);
 }
 
+bool CFileSink::Overwrite(DWORD offset, const BYTE* data, DWORD count)
+{
+    if (!Flush())
+        return false;
+    SetLastError(0);
+    if (m_file.Seek(static_cast<LONG>(offset), FILE_BEGIN) != offset) {
+        m_dwError = GetLastError() != 0 ? GetLastError() : ERROR_GEN_FAILURE;
+        return false;
+    }
+    return WriteThrough(data, count);
+}
+
 bool CFileSink::Close()
 {
     if (IsOpen())

@@ -20,6 +20,10 @@ public:
     bool IsOpen() const;
     // FALSE once any write to the file has failed.
     bool Write(const BYTE* data, DWORD count);
+    // Writes what is buffered, then data over the file's bytes from offset
+    // on: a header completed once the rest is known. The last write before
+    // Close. false when it, or any write before it, failed.
+    bool Overwrite(DWORD offset, const BYTE* data, DWORD count);
     // Writes what is buffered and closes the file. FALSE when that write, or
     // any before it, failed.
     bool Close();

@@ -1,5 +1,6 @@
 // Writes that fail: a real full disk (a small tmpfs, when the tests may
 // mount one) and the device that is always full.
+#include "pcm_writer.h"
 #include "scratch.h"
 #include "swf.h"
 
@@ -59,6 +60,19 @@ TEST_F(FullDiskTest, LastBufferedBytesThatCannotBeWrittenFailTheCall)
     EXPECT_EQ(swf.ParseSoundData2Mp3("/dev/full"), 0);
     EXPECT_EQ(swf.GetFailure().kind, SwfFailure::kWriteOutput);
     EXPECT_EQ(swf.GetFailure().error, static_cast<DWORD>(ERROR_DISK_FULL));
+}
+
+TEST_F(FullDiskTest, EveryWriterReportsTheFullDisk)
+{
+    const std::vector<short> silence(2 * 100000);
+    for (EAudioFormat format : {EAudioFormat::kMp3, EAudioFormat::kWav, EAudioFormat::kFlac}) {
+        std::unique_ptr<IPcmWriter> writer = MakePcmWriter(format);
+        ASSERT_TRUE(writer->Open("/dev/full", 44100, 2));
+        const bool written = writer->Write(silence.data(), 100000);
+        EXPECT_FALSE(writer->Close() && written);
+        EXPECT_EQ(writer->GetError(), "No space left on device.");
+        EXPECT_FALSE(writer->Write(silence.data(), 1));
+    }
 }
 
 }  // namespace
