@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "about_dlg.h"
 #include "afx.h"
@@ -23,12 +24,27 @@ const COLORREF kLinkColour = RGB(0, 0, 238), kVisitedColour = RGB(85, 26, 139);
 struct LinkPlace {
     int id;
     const char* url;
-    int x, y;  // dialog units
 } const kLinks[] = {
-    {IDC_ABOUT_HOMEPAGE_LINK, MAKER_HOME_URL, 69, 49}, {IDC_ABOUT_PRODUCT1_LINK, PRODUCT1_URL, 23, 124},
-    {IDC_ABOUT_PRODUCT2_LINK, PRODUCT2_URL, 24, 154},  {IDC_ABOUT_PRODUCT3_LINK, PRODUCT3_URL, 24, 185},
-    {IDC_ABOUT_PRODUCT4_LINK, PRODUCT4_URL, 24, 211},
+    {IDC_ABOUT_HOMEPAGE_LINK, MAKER_HOME_URL}, {IDC_ABOUT_PRODUCT1_LINK, PRODUCT1_URL},
+    {IDC_ABOUT_PRODUCT2_LINK, PRODUCT2_URL},   {IDC_ABOUT_PRODUCT3_LINK, PRODUCT3_URL},
+    {IDC_ABOUT_PRODUCT4_LINK, PRODUCT4_URL},
 };
+
+INT_PTR CALLBACK PlainDialogProc(HWND, UINT, WPARAM, LPARAM) {
+    return FALSE;
+}
+
+// Where the system's dialog manager puts a control of the About box's
+// template, in the dialog's client coordinates, when no code of ours runs.
+RECT TemplatePlace(int id) {
+    RECT rect = {};
+    HWND plain = CreateDialogParamA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDD_ABOUTBOX), NULL, PlainDialogProc, 0);
+    if (!plain) return rect;
+    GetWindowRect(GetDlgItem(plain, id), &rect);
+    MapWindowPoints(NULL, plain, reinterpret_cast<POINT*>(&rect), 2);
+    DestroyWindow(plain);
+    return rect;
+}
 
 std::atomic<int> g_shellCount(0);
 std::string g_shellVerb, g_shellFile;
@@ -82,8 +98,7 @@ TEST_F(AboutBoxTest, LinksEndAsLargeAsTheirTextsAtTheirPlaces) {
             ASSERT_TRUE(label);
             EXPECT_EQ(link.url, driver::WindowText(label));
 
-            RECT place = {link.x, link.y, link.x, link.y};
-            MapDialogRect(box, &place);
+            const RECT place = TemplatePlace(link.id);
             RECT rect;
             GetWindowRect(label, &rect);
             MapWindowPoints(NULL, box, reinterpret_cast<POINT*>(&rect), 2);
@@ -109,12 +124,14 @@ TEST_F(AboutBoxTest, LinksEndAsLargeAsTheirTextsAtTheirPlaces) {
         HWND email = GetDlgItem(box, IDC_ABOUT_EMAIL);
         EXPECT_EQ(MAKER_SUPPORT_EMAIL, driver::WindowText(email));
         EXPECT_EQ(SendMessageA(box, WM_GETFONT, 0, 0), SendMessageA(email, WM_GETFONT, 0, 0));
-        RECT size = {0, 0, 97, 13};
-        MapDialogRect(box, &size);
+        const RECT place = TemplatePlace(IDC_ABOUT_EMAIL);
         RECT rect;
-        GetClientRect(email, &rect);
-        EXPECT_EQ(size.right, rect.right);
-        EXPECT_EQ(size.bottom, rect.bottom);
+        GetWindowRect(email, &rect);
+        MapWindowPoints(NULL, box, reinterpret_cast<POINT*>(&rect), 2);
+        EXPECT_EQ(place.left, rect.left);
+        EXPECT_EQ(place.top, rect.top);
+        EXPECT_EQ(place.right, rect.right);
+        EXPECT_EQ(place.bottom, rect.bottom);
         EXPECT_NE("", SaveScreenshotWhenPainted(box, "about_box"));
         driver::PressKey(box, VK_ESCAPE);
     });
@@ -147,8 +164,10 @@ TEST_F(AboutBoxTest, TheEmailLabelIsSilentWhenNoMailProgramOpens) {
         EXPECT_EQ("open", g_shellVerb);
         EXPECT_EQ(MAKER_SUPPORT_MAILTO, g_shellFile);
         EXPECT_EQ(SW_SHOWNORMAL, g_shellShow);
-        Sleep(500);
+        // The click has been handled: a box it opened would exist by now.
+        ASSERT_TRUE(driver::Settle(box));
         EXPECT_TRUE(IsWindow(box));
+        EXPECT_EQ(std::vector<HWND>{box}, driver::OwnDialogs()) << "a box besides the About box";
         EXPECT_EQ(1, VisibleWindowCount(GetCurrentProcessId())) << "something besides the box was shown";
         driver::PressKey(box, VK_ESCAPE);
     });

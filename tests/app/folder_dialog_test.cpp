@@ -3,8 +3,10 @@
 // drive root, the title, and a root that does not exist.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "afx.h"
 #include "folder_dialog.h"
@@ -109,7 +111,12 @@ TEST_F(FolderDialogTest, AFolderChosenInTheTree) {
         driver::ClickDlgButton(dialog, IDOK);
     }));
     EXPECT_EQ(Lower(s_folder + "\\beta"), Lower(std::string(picker.m_strPath)));
-    EXPECT_NE(-7, picker.m_iImage);
+    // The picture the dialog reports: the folder's in the system's image
+    // list as the shell gives it, where the dialog fills it in; Wine's
+    // leaves the 0 that the picker hands it.
+    SHFILEINFOA info = {};
+    ASSERT_TRUE(SHGetFileInfoA((s_folder + "\\beta").c_str(), 0, &info, sizeof info, SHGFI_SYSICONINDEX));
+    EXPECT_TRUE(picker.m_iImage == info.iIcon || picker.m_iImage == 0) << picker.m_iImage << " for " << info.iIcon;
 }
 
 TEST_F(FolderDialogTest, TheInitialFolderIsSelectedWhenItOpens) {
@@ -128,16 +135,26 @@ TEST_F(FolderDialogTest, TheInitialFolderIsSelectedWhenItOpens) {
     }
 }
 
+// Browse returns by itself; a watcher cancels a dialog should one appear.
 TEST_F(FolderDialogTest, ARootThatDoesNotExistGivesFalseWithoutADialog) {
     CFolderDialog picker;
     picker.m_strRoot = (s_folder + "\\no such folder").c_str();
-    std::string problem;
-    BOOL result = static_cast<BOOL>(driver::DriveModal(
-        [&] { return static_cast<INT_PTR>(picker.Browse()); }, kBrowseCaption,
-        [](HWND) { ADD_FAILURE() << "a browse dialog appeared"; }, &problem, 1500));
+    std::atomic<bool> returned(false), appeared(false);
+    std::thread watcher([&] {
+        driver::WaitUntil([&] {
+            if (HWND dialog = driver::FindOwnWindow(kBrowseCaption)) {
+                appeared = true;
+                driver::ClickDlgButton(dialog, IDCANCEL);
+            }
+            return returned.load();
+        }, 300000);
+    });
+    const BOOL result = picker.Browse();
+    returned = true;
+    watcher.join();
+    EXPECT_FALSE(appeared) << "a browse dialog appeared";
     EXPECT_FALSE(result);
     EXPECT_STREQ("", picker.m_strPath);
-    EXPECT_NE("", problem) << "no dialog is expected";
 }
 
 }  // namespace

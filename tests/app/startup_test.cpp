@@ -9,6 +9,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <memory>
 #include <string>
 
 #include "test_driver.h"
@@ -35,6 +36,38 @@ std::string ReadFile(const std::string& path) {
     fclose(file);
     return text;
 }
+
+// A value under HKEY_CURRENT_USER for the time of a scope; the key is put
+// back as it was afterwards, however the scope is left.
+class ScopedUserValue {
+public:
+    ScopedUserValue(const std::string& key, const char* name, const char* value) : m_key(key), m_name(name) {
+        HKEY handle;
+        m_keyExisted = RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &handle) == ERROR_SUCCESS;
+        if (m_keyExisted) RegCloseKey(handle);
+        char old[256];
+        DWORD size = sizeof old;
+        m_hadValue = m_keyExisted && RegGetValueA(HKEY_CURRENT_USER, key.c_str(), name, RRF_RT_REG_SZ, NULL, old,
+                                                  &size) == ERROR_SUCCESS;
+        if (m_hadValue) m_old = old;
+        RegSetKeyValueA(HKEY_CURRENT_USER, key.c_str(), name, REG_SZ, value, static_cast<DWORD>(strlen(value) + 1));
+    }
+    ~ScopedUserValue() {
+        if (!m_keyExisted)
+            RegDeleteTreeA(HKEY_CURRENT_USER, m_key.c_str());
+        else if (m_hadValue)
+            RegSetKeyValueA(HKEY_CURRENT_USER, m_key.c_str(), m_name.c_str(), REG_SZ, m_old.c_str(),
+                            static_cast<DWORD>(m_old.size() + 1));
+        else
+            RegDeleteKeyValueA(HKEY_CURRENT_USER, m_key.c_str(), m_name.c_str());
+    }
+    ScopedUserValue(const ScopedUserValue&) = delete;
+    ScopedUserValue& operator=(const ScopedUserValue&) = delete;
+
+private:
+    std::string m_key, m_name, m_old;
+    bool m_keyExisted, m_hadValue;
+};
 
 class StartupTest : public ::testing::Test {
 protected:
@@ -150,23 +183,26 @@ TEST_F(StartupTest, LoadsTheSkinEngineOnlyFromItsOwnFolder) {
         DeleteFileA((root + "\\current\\USkin.dll").c_str());
         if (c.engineInProgram) Put(c.engineInProgram, root + "\\program\\USkin.dll");
         if (c.engineInCurrent) Put(c.engineInCurrent, root + "\\current\\USkin.dll");
-        std::string appKey = std::string("Software\\Wine\\AppDefaults\\") + c.exeName;
+        // What the system tells the program is Wine's setting for its file
+        // name, which only this test's copies of the probe have.
+        std::unique_ptr<ScopedUserValue> version;
         if (c.windowsVersion)
-            RegSetKeyValueA(HKEY_CURRENT_USER, appKey.c_str(), "Version", REG_SZ, c.windowsVersion,
-                            static_cast<DWORD>(strlen(c.windowsVersion) + 1));
+            version.reset(new ScopedUserValue(std::string("Software\\Wine\\AppDefaults\\") + c.exeName, "Version",
+                                              c.windowsVersion));
 
         HWND main = Start(c.exeName);
         EXPECT_TRUE(main);
         if (main) {
-            // Nothing but the main window: no message about the engine.
-            Sleep(300);
+            // Nothing but the main window once the program waits for input:
+            // no message about the engine.
+            EXPECT_EQ(0u, WaitForInputIdle(process.hProcess, 20000));
             EXPECT_EQ(1, VisibleWindowCount(process.dwProcessId));
             CloseAndExpectEnd(main);
         }
         CloseHandle(process.hProcess);
         CloseHandle(process.hThread);
         process = PROCESS_INFORMATION();
-        if (c.windowsVersion) RegDeleteTreeA(HKEY_CURRENT_USER, appKey.c_str());
+        version.reset();
 
         std::string text = ReadFile(log);
         size_t window = text.find("main window on ");

@@ -46,49 +46,38 @@ TEST(AppName, DefaultsToTheProgramFileNameWithoutExtension) {
     EXPECT_EQ(nullptr, AfxGetMainWnd());
 }
 
-TEST_F(MessageBoxTest, AfxMessageBoxHasTheAppNameAnIconAndTheMainWindowAsOwner) {
+// The framework's box, from the window's thread or a worker's, has the
+// application name and an icon; a window's own box has the name recorded at
+// start-up (not the one InitInstance set) and no icon added. The main window
+// owns each, and is disabled while it shows.
+TEST_F(MessageBoxTest, EachKindOfBoxHasItsCaptionIconAndTheMainWindowAsOwner) {
     EXPECT_STREQ(kAppName, AfxGetAppName());
+    struct Case {
+        int command;
+        const char* caption;
+        const char* text;
+        bool icon;
+        const char* done;
+    } const cases[] = {
+        {IDC_AFX_BOX, kAppName, "Afx text", true, "afx:1"},
+        {IDC_OWN_BOX, "fw_tests", "Own text", false, "own:1"},
+        {IDC_WORKER_BOX, kAppName, "Worker text", true, "worker:1"},
+    };
     Drive([&](HWND hDlg) {
-        driver::ClickDlgButton(hDlg, IDC_AFX_BOX);
-        driver::MessageBoxInfo box = driver::WaitForMessageBox(kAppName);
-        ASSERT_NE(nullptr, box.hWnd);
-        EXPECT_EQ("Afx text", box.text);
-        EXPECT_TRUE(box.hasIcon);
-        EXPECT_EQ(hDlg, box.owner);
-        EXPECT_FALSE(::IsWindowEnabled(hDlg));
-        driver::SaveScreenshot(box.hWnd, "fw_afx_message_box");
-        driver::CloseMessageBox(box.hWnd);
-        EXPECT_TRUE(m_log.WaitFor("afx:" + std::to_string(IDOK)));
-        driver::PressKey(hDlg, VK_ESCAPE);
-    });
-}
-
-TEST_F(MessageBoxTest, AWindowsOwnMessageBoxHasTheDefaultNameAndNoIcon) {
-    Drive([&](HWND hDlg) {
-        driver::ClickDlgButton(hDlg, IDC_OWN_BOX);
-        // Not the application name that InitInstance set: the name recorded
-        // at start-up.
-        driver::MessageBoxInfo box = driver::WaitForMessageBox("fw_tests");
-        ASSERT_NE(nullptr, box.hWnd);
-        EXPECT_EQ("Own text", box.text);
-        EXPECT_FALSE(box.hasIcon);
-        EXPECT_EQ(hDlg, box.owner);
-        driver::CloseMessageBox(box.hWnd);
-        EXPECT_TRUE(m_log.WaitFor("own:" + std::to_string(IDOK)));
-        driver::PressKey(hDlg, VK_ESCAPE);
-    });
-}
-
-TEST_F(MessageBoxTest, AWorkerThreadsAfxMessageBoxIsOwnedByTheMainWindow) {
-    Drive([&](HWND hDlg) {
-        driver::ClickDlgButton(hDlg, IDC_WORKER_BOX);
-        driver::MessageBoxInfo box = driver::WaitForMessageBox(kAppName);
-        ASSERT_NE(nullptr, box.hWnd);
-        EXPECT_EQ("Worker text", box.text);
-        EXPECT_TRUE(box.hasIcon);
-        EXPECT_EQ(hDlg, box.owner);
-        driver::CloseMessageBox(box.hWnd);
-        EXPECT_TRUE(m_log.WaitFor("worker:" + std::to_string(IDOK)));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text);
+            driver::ClickDlgButton(hDlg, c.command);
+            driver::MessageBoxInfo box = driver::WaitForMessageBox(c.caption);
+            ASSERT_NE(nullptr, box.hWnd);
+            EXPECT_EQ(c.text, box.text);
+            EXPECT_EQ(c.icon, box.hasIcon);
+            EXPECT_EQ(hDlg, box.owner);
+            EXPECT_FALSE(::IsWindowEnabled(hDlg));
+            if (c.command == IDC_AFX_BOX)
+                driver::SaveScreenshot(box.hWnd, "fw_afx_message_box");
+            driver::CloseMessageBox(box.hWnd);
+            EXPECT_TRUE(m_log.WaitFor(c.done));
+        }
         EXPECT_EQ(1, m_log.Count("worker:own-thread"));
         driver::PressKey(hDlg, VK_ESCAPE);
     });
@@ -166,8 +155,10 @@ TEST(WorkerThread, RunsTheFunctionWithItsParameterOnceStarted) {
     EXPECT_NE(nullptr, thread->m_hThread);
     EXPECT_TRUE(thread->m_bAutoDelete);
     DWORD id = thread->m_nThreadID;
-    EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), ::WaitForSingleObject(job.done, 200));
-    thread->ResumeThread();  // the object may be gone from here on
+    EXPECT_EQ(0, job.runs);
+    // Resuming finds the thread suspended once; the object may be gone from
+    // here on.
+    EXPECT_EQ(1u, thread->ResumeThread());
     ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(job.done, 10000));
     EXPECT_EQ(id, job.thread);
     EXPECT_NE(::GetCurrentThreadId(), job.thread);

@@ -7,6 +7,7 @@
 #include <string.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <thread>
 
 namespace driver {
@@ -77,6 +78,51 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
             return done();
         ::Sleep(20);
     }
+}
+
+namespace {
+
+// The round trip's message, seen and neutralised by a hook on the thread it
+// is posted to; the number of the last one taken.
+UINT SettleMessage() {
+    static const UINT message = ::RegisterWindowMessageA("Brindlepot test round trip");
+    return message;
+}
+std::atomic<LONG> g_settled(0);
+
+LRESULT CALLBACK SettleHook(int code, WPARAM removed, LPARAM lParam) {
+    MSG* msg = reinterpret_cast<MSG*>(lParam);
+    if (code == HC_ACTION && removed == PM_REMOVE && msg->message == SettleMessage()) {
+        g_settled = static_cast<LONG>(msg->wParam);
+        msg->message = WM_NULL;
+    }
+    return ::CallNextHookEx(nullptr, code, removed, lParam);
+}
+
+BOOL CALLBACK CollectDialog(HWND hWnd, LPARAM lParam) {
+    if (IsOwnWindow(hWnd) && ClassName(hWnd) == "#32770")
+        reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hWnd);
+    return TRUE;
+}
+
+}  // namespace
+
+bool Settle(HWND hWnd, int timeoutMs) {
+    static std::atomic<LONG> s_next(0);
+    const LONG ticket = ++s_next;
+    HHOOK hook = ::SetWindowsHookExA(WH_GETMESSAGE, SettleHook, nullptr, ::GetWindowThreadProcessId(hWnd, nullptr));
+    if (!hook)
+        return false;
+    const bool taken = ::PostMessageA(hWnd, SettleMessage(), static_cast<WPARAM>(ticket), 0) &&
+                       WaitUntil([ticket] { return g_settled >= ticket; }, timeoutMs);
+    ::UnhookWindowsHookEx(hook);
+    return taken;
+}
+
+std::vector<HWND> OwnDialogs() {
+    std::vector<HWND> dialogs;
+    ::EnumWindows(&CollectDialog, reinterpret_cast<LPARAM>(&dialogs));
+    return dialogs;
 }
 
 INT_PTR DriveModal(const std::function<INT_PTR()>& show, const char* caption,

@@ -27,6 +27,18 @@ INT_PTR DriveModal(const std::function<INT_PTR()>& show, const char* caption,
 // Polls until done() is true or timeoutMs passes; returns the last answer.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
 
+// A round trip to the thread of hWnd: waits until that thread has taken from
+// its queue every message posted to it before this call. A thread handles
+// each posted message before it takes the next, so what a posted click or
+// key set off there is done by then, or has opened a modal loop (a box, a
+// dialog), which took the round trip's own message. Such a box exists then,
+// though it may show only once its loop is idle. Input from SendInput is
+// queued apart and not waited for. False when the thread took nothing
+// within timeoutMs.
+bool Settle(HWND hWnd, int timeoutMs = 10000);
+// Every dialog (class "#32770") of this process, shown or not yet shown.
+std::vector<HWND> OwnDialogs();
+
 // A visible top-level window of this process with this caption (NULL: any)
 // and window class (NULL: any), waiting up to timeoutMs; NULL on timeout.
 HWND WaitForWindow(const char* caption, const char* className = nullptr, int timeoutMs = 10000);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "mp3_frame_header.h"
 #include "resource.h"
 #include "swf.h"
 #include "ui_test.h"
@@ -44,15 +45,29 @@ std::wstring Wide(const std::string& text)
     return wide;
 }
 
-// MP3 data starts with a frame sync (11 bits set) or an ID3 tag.
-bool LooksLikeMp3(const std::string& path)
+// The seconds an MP3 file plays when it is nothing but whole Layer III
+// frames back to back, else -1.
+double Mp3Seconds(const std::string& path)
 {
-    std::string bytes = ReadFileBytes(path);
-    if (bytes.size() < 4)
-        return false;
-    if (bytes.compare(0, 3, "ID3") == 0)
-        return true;
-    return (unsigned char)bytes[0] == 0xFF && ((unsigned char)bytes[1] & 0xE0) == 0xE0;
+    const std::string bytes = ReadFileBytes(path);
+    const BYTE* data = reinterpret_cast<const BYTE*>(bytes.data());
+    size_t at = 0;
+    double seconds = 0;
+    SMp3FrameHeader header;
+    while (at + 4 <= bytes.size() && ReadMp3FrameHeader(data + at, &header) && at + header.nLength <= bytes.size()) {
+        seconds += (header.nRate >= 32000 ? 1152.0 : 576.0) / header.nRate;
+        at += header.nLength;
+    }
+    return at > 0 && at == bytes.size() ? seconds : -1;
+}
+
+// The test movies' tone: the 3 s of MP3 frames that ffmpeg cut to the
+// movie's 36 frames at 12 per second, copied whole.
+void ExpectTone(const std::string& path)
+{
+    const double seconds = Mp3Seconds(path);
+    EXPECT_GT(seconds, 2.9) << path;
+    EXPECT_LT(seconds, 3.1) << path;
 }
 
 void AddFiles(HWND window, const std::string& folder, const std::vector<std::string>& names)
@@ -124,10 +139,10 @@ TEST(Convert, ConvertToMp3TakesRowZeroAndRunsOneWorkerAtATime)
         ::SendMessageA(list, LVM_SETITEMSTATE, (WPARAM)-1, reinterpret_cast<LPARAM>(&none));
         Click(window, IDC_CONVERT);
         Click(window, IDC_CONVERT_ALL);
-        ::Sleep(300);
+        ASSERT_TRUE(Settle(window));
         EXPECT_EQ(SelectedRow(list), 0);
         EXPECT_EQ(ShellCalls().size(), 1u);
-        EXPECT_TRUE(FindTopWindow(kFrameworkCaption) == NULL);
+        EXPECT_FALSE(DialogOpen(kFrameworkCaption));
 
         ReleaseWorkers();
         ASSERT_TRUE(WaitUntil([&]() { return dlg.m_bBusy == 0; }));
@@ -137,7 +152,7 @@ TEST(Convert, ConvertToMp3TakesRowZeroAndRunsOneWorkerAtATime)
         EXPECT_EQ(calls[0].file, SlashFolder(out));
         EXPECT_EQ(calls[0].showCmd, SW_SHOWNORMAL);
         EXPECT_TRUE(calls[0].fromWorker);
-        EXPECT_TRUE(LooksLikeMp3(out + "\\tone-cws.mp3"));
+        ExpectTone(out + "\\tone-cws.mp3");
 
         // The flag is down: the selected row converts, named after the file
         // less its last four characters.
@@ -146,8 +161,11 @@ TEST(Convert, ConvertToMp3TakesRowZeroAndRunsOneWorkerAtATime)
         ::SendMessageA(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&second));
         Click(window, IDC_CONVERT);
         ASSERT_TRUE(WaitUntil([&]() { return ShellCalls().size() == 2 && dlg.m_bBusy == 0; }));
-        EXPECT_TRUE(LooksLikeMp3(out + "\\movie.fla.mp3"));
+        ExpectTone(out + "\\movie.fla.mp3");
     });
+    // The window has waited for its worker: the two conversions' calls, and
+    // none from a worker that the busy clicks started.
+    EXPECT_EQ(ShellCalls().size(), 2u);
 }
 
 // Three rows, the second without sound: one box for it, the first and third
@@ -173,9 +191,9 @@ TEST(Convert, ConvertAllGoesOnPastAMovieWithoutSound)
 
         Click(window, IDC_CONVERT_ALL);
         EXPECT_EQ(AnswerBox(kFrameworkCaption), L"No sound data exits!");
+        // Opening the folder is Convert All's last step, after any box.
         ASSERT_TRUE(WaitUntil([]() { return !ShellCalls().empty(); }));
-        ::Sleep(300);
-        EXPECT_TRUE(FindTopWindow(kFrameworkCaption) == NULL) << "a second box";
+        EXPECT_FALSE(DialogOpen(kFrameworkCaption)) << "a second box";
         std::vector<ShellCall> calls = ShellCalls();
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].verb, "explore");
@@ -183,9 +201,9 @@ TEST(Convert, ConvertAllGoesOnPastAMovieWithoutSound)
         EXPECT_EQ(calls[0].showCmd, SW_SHOWNORMAL);
         EXPECT_FALSE(calls[0].fromWorker);
 
-        EXPECT_TRUE(LooksLikeMp3(out + "\\tone.mp3"));
+        ExpectTone(out + "\\tone.mp3");
         EXPECT_FALSE(FileExists(out + "\\still.mp3"));
-        EXPECT_TRUE(LooksLikeMp3(out + "\\tone-cws.mp3"));
+        ExpectTone(out + "\\tone-cws.mp3");
         EXPECT_EQ(SelectedRow(List(window)), 2);
         EXPECT_EQ(PercentText(window), "100%");
         EXPECT_TRUE(WaitUntil([&]() { return ::IsWindowVisible(::GetDlgItem(window, IDC_PERCENT)) != FALSE; }, 2000));
@@ -259,8 +277,8 @@ namespace {
 WNDPROC g_windowProc;
 CConverterDlg* g_watched;
 bool g_closeAsked;
-LONG g_busyWhenClosing = -1;
-int g_percentWhenClosing = -1;
+volatile LONG g_busyWhenClosing = -1;
+std::string g_percentAtTheEnd;
 
 LRESULT CALLBACK CloseHalfwayProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -269,10 +287,10 @@ LRESULT CALLBACK CloseHalfwayProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         SaveScreenshot(hwnd, "window-during-conversion");
         ::PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
     }
-    if (msg == WM_CLOSE && g_busyWhenClosing < 0) {
+    if (msg == WM_CLOSE && g_busyWhenClosing < 0)
         g_busyWhenClosing = g_watched->m_bBusy;
-        g_percentWhenClosing = atoi(PercentText(hwnd).c_str());
-    }
+    if (msg == WM_DESTROY)
+        g_percentAtTheEnd = PercentText(hwnd);
     return ::CallWindowProcA(g_windowProc, hwnd, msg, wParam, lParam);
 }
 
@@ -280,13 +298,15 @@ LRESULT CALLBACK CloseHalfwayProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
 
 // Closing while the worker writes a large movie: the window waits for the
 // file to be finished, showing the progress meanwhile, and the worker is done
-// with the window before the window is gone.
+// with the window before the window is gone. The worker is held in its last
+// step, opening the folder, until the window has taken the close, so that
+// the close comes during the conversion however the two threads are paced.
 TEST(Convert, ClosingDuringAConversionWaitsForTheWholeFile)
 {
     std::string movies = MakeFolder("long");
     CopyMovie("long.swf", movies + "\\long.swf");
     std::string out = MakeFolder("long-out");
-    RecordShellCalls();
+    RecordShellCalls(true);
 
     CConverterDlg dlg;
     g_watched = &dlg;
@@ -295,14 +315,16 @@ TEST(Convert, ClosingDuringAConversionWaitsForTheWholeFile)
         AddFiles(window, movies, {"long.swf"});
         g_windowProc = (WNDPROC)::SetWindowLongPtrA(window, GWLP_WNDPROC, (LONG_PTR)CloseHalfwayProc);
         Click(window, IDC_CONVERT);
+        EXPECT_TRUE(WaitUntil([&]() { return g_busyWhenClosing >= 0; }, 120000));
+        ReleaseWorkers();
         EXPECT_TRUE(WaitUntil([&]() { return !::IsWindow(window); }, 120000));
     });
     // The worker had finished (its call to the shell made) before DoModal
-    // returned, and the file it wrote is whole.
+    // returned, the window showed its progress to the end, and the file it
+    // wrote is whole.
     ASSERT_TRUE(g_closeAsked);
     EXPECT_EQ(g_busyWhenClosing, 1);
-    EXPECT_GE(g_percentWhenClosing, 50);
-    EXPECT_LT(g_percentWhenClosing, 100);
+    EXPECT_EQ(g_percentAtTheEnd, "100%");
     EXPECT_EQ(dlg.m_bBusy, 0);
     std::vector<ShellCall> calls = ShellCalls();
     ASSERT_EQ(calls.size(), 1u);
@@ -366,7 +388,7 @@ TEST(Convert, NamesInAnyScript)
         Click(window, IDC_CONVERT_ALL);
         ASSERT_TRUE(WaitUntil([]() { return !ShellCalls().empty(); }));
         for (const char* mp3 : {"café.mp3", "Привет мир.mp3", "歌曲.mp3"})
-            EXPECT_TRUE(LooksLikeMp3(out + "\\" + mp3)) << mp3;
+            ExpectTone(out + "\\" + mp3);
         EXPECT_EQ(ShellCalls()[0].file, SlashFolder(out));
 
         // Add Folder lists the same three; Convert to Mp3 writes row 0 again.
@@ -387,7 +409,7 @@ TEST(Convert, NamesInAnyScript)
         Click(window, IDC_CONVERT);
         ASSERT_TRUE(WaitUntil([&]() { return ShellCalls().size() == before + 1; }));
         const std::string first = rows[0][1];
-        EXPECT_TRUE(LooksLikeMp3(out + "\\" + first.substr(0, first.size() - 4) + ".mp3")) << first;
+        ExpectTone(out + "\\" + first.substr(0, first.size() - 4) + ".mp3");
     });
 }
 
@@ -404,79 +426,83 @@ std::string DiskFullText()
     return std::string(text, length);
 }
 
+struct UnwritableOutput {
+    const char* name;
+    bool fullDisk;  // a disk that fills up during the conversion; else a
+                    // movie named x.mp3 converted into its own folder
+};
+
+class ConvertUnwritable : public testing::TestWithParam<UnwritableOutput> {};
+
 }  // namespace
 
-// A disk that fills up during a conversion: the box names the file and the
-// reason, the worker does not open the folder, and what was written stays.
-TEST(Convert, AFullDiskIsNamedInTheBoxAndWhatWasWrittenStays)
+// An output that cannot be written, from either command: the box names the
+// file and the reason, the worker does not open the folder, and what is on
+// disk is what it should be.
+
+TEST_P(ConvertUnwritable, TheBoxNamesTheFileAndTheWorkerOpensNothing)
 {
-    const char* small = getenv("BRINDLEPOT_SMALL_DISK");
-    const std::string disk = small != NULL ? WindowsPath(small) : std::string();
-    if (disk.empty() || !FileExists(disk + "\\.mounted"))
-        GTEST_SKIP() << "no small file system is mounted for this test";
-    const std::string movies = MakeFolder("full-disk");
-    CopyMovie("tone.swf", movies + "\\tone.swf");
-    const std::string reference = movies + "\\reference.mp3";
-    {
-        CSwf swf;
-        swf.ReadSwf((movies + "\\tone.swf").c_str());
-        ASSERT_EQ(swf.ParseSoundData2Mp3(reference.c_str()), 1);
+    std::string folder, movie, text, whole;
+    if (GetParam().fullDisk) {
+        const char* small = getenv("BRINDLEPOT_SMALL_DISK");
+        folder = small != NULL ? WindowsPath(small) : std::string();
+        if (folder.empty() || !FileExists(folder + "\\.mounted"))
+            GTEST_SKIP() << "no small file system is mounted for this test";
+        const std::string movies = MakeFolder("full-disk");
+        movie = movies + "\\tone.swf";
+        CopyMovie("tone.swf", movie);
+        const std::string reference = movies + "\\reference.mp3";
+        {
+            CSwf swf;
+            swf.ReadSwf(movie.c_str());
+            ASSERT_EQ(swf.ParseSoundData2Mp3(reference.c_str()), 1);
+        }
+        whole = ReadFileBytes(reference);
+        ASSERT_GT(whole.size(), 8192u) << "the sound must not fit on the disk";
+        text = "Cannot write " + SlashFolder(folder) + "tone.mp3: " + DiskFullText();
+    } else {
+        folder = MakeFolder("own-name");
+        movie = folder + "\\x.mp3";
+        CopyMovie("tone.swf", movie);
+        whole = ReadFileBytes(movie);
+        text = "Cannot write " + SlashFolder(folder) + "x.mp3: it is the movie being converted, which is left as it is.";
     }
-    const std::string whole = ReadFileBytes(reference);
-    ASSERT_GT(whole.size(), 8192u) << "the sound must not fit on the disk";
+    const std::string output = folder + (GetParam().fullDisk ? "\\tone.mp3" : "\\x.mp3");
     RecordShellCalls();
 
     CConverterDlg dlg;
     RunWindow(dlg, [&](HWND window) {
-        ChooseOutputFolder(window, disk);
-        AddFiles(window, movies, {"tone.swf"});
+        ChooseOutputFolder(window, folder);
+        const size_t slash = movie.find_last_of('\\');
+        AddFiles(window, movie.substr(0, slash), {movie.substr(slash + 1)});
         for (int command : {IDC_CONVERT, IDC_CONVERT_ALL}) {
             SCOPED_TRACE(command == IDC_CONVERT ? "Convert to Mp3" : "Convert All");
-            ::DeleteFileA((disk + "\\tone.mp3").c_str());
+            if (GetParam().fullDisk)
+                ::DeleteFileA(output.c_str());
             Click(window, command);
-            EXPECT_EQ(AnswerBox(kFrameworkCaption),
-                      Wide("Cannot write " + SlashFolder(disk) + "tone.mp3: " + DiskFullText()));
+            EXPECT_EQ(AnswerBox(kFrameworkCaption), Wide(text));
             ASSERT_TRUE(WaitUntil([&]() { return dlg.m_bBusy == 0; }));
-            const std::string written = ReadFileBytes(disk + "\\tone.mp3");
-            EXPECT_GT(written.size(), 0u);
-            EXPECT_LT(written.size(), whole.size());
-            EXPECT_TRUE(written == whole.substr(0, written.size())) << "the bytes on disk are not the sound's first";
+            const std::string written = ReadFileBytes(output);
+            if (GetParam().fullDisk) {
+                EXPECT_GT(written.size(), 0u);
+                EXPECT_LT(written.size(), whole.size());
+                EXPECT_TRUE(written == whole.substr(0, written.size())) << "the bytes on disk are not the sound's first";
+            } else {
+                EXPECT_TRUE(written == whole) << "the movie was changed";
+            }
         }
+        // Convert All opens the folder as its last step. A worker would have
+        // done so before its end, which came before Convert All began.
         ASSERT_TRUE(WaitUntil([]() { return !ShellCalls().empty(); }));
-        ::Sleep(300);
-        // Only Convert All's closing explore: the worker opened nothing.
         std::vector<ShellCall> calls = ShellCalls();
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_FALSE(calls[0].fromWorker);
     });
 }
 
-// What the engine could not write is named in the window's box, and the
-// folder is not opened: a movie named x.mp3 converted into its own folder is
-// left whole.
-TEST(Convert, AMovieNamedLikeItsOutputIsLeftWhole)
-{
-    const std::string movies = MakeFolder("own-name");
-    CopyMovie("tone.swf", movies + "\\x.mp3");
-    const std::string before = ReadFileBytes(movies + "\\x.mp3");
-    RecordShellCalls();
-
-    CConverterDlg dlg;
-    RunWindow(dlg, [&](HWND window) {
-        ChooseOutputFolder(window, movies);
-        AddFiles(window, movies, {"x.mp3"});
-        for (int command : {IDC_CONVERT, IDC_CONVERT_ALL}) {
-            Click(window, command);
-            EXPECT_EQ(AnswerBox(kFrameworkCaption),
-                      Wide("Cannot write " + SlashFolder(movies) +
-                           "x.mp3: it is the movie being converted, which is left as it is."));
-        }
-        ASSERT_TRUE(WaitUntil([]() { return !ShellCalls().empty(); }));
-        ::Sleep(300);
-        // Only Convert All's closing explore: the worker opened nothing.
-        std::vector<ShellCall> calls = ShellCalls();
-        ASSERT_EQ(calls.size(), 1u);
-        EXPECT_FALSE(calls[0].fromWorker);
-    });
-    EXPECT_EQ(ReadFileBytes(movies + "\\x.mp3"), before);
-}
+INSTANTIATE_TEST_SUITE_P(Convert, ConvertUnwritable,
+                         testing::Values(UnwritableOutput{"FullDisk", true},
+                                         UnwritableOutput{"MovieNamedLikeItsOutput", false}),
+                         [](const testing::TestParamInfo<UnwritableOutput>& info) {
+                             return std::string(info.param.name);
+                         });

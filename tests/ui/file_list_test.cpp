@@ -330,8 +330,8 @@ TEST(FileList, MemoryRunningOutWhileAddingIsReported)
             EXPECT_EQ(info.owner, window);
             ::PostMessageA(box, WM_COMMAND, IDOK, 0);
             ASSERT_TRUE(WaitUntil([&]() { return ::IsWindowEnabled(window) != FALSE; }));
-            ::Sleep(300);
-            EXPECT_TRUE(FindTopWindow("Brindlepot 1.2") == NULL) << "a second box";
+            ASSERT_TRUE(Settle(window));
+            EXPECT_FALSE(DialogOpen("Brindlepot 1.2")) << "a second box";
 
             std::vector<Row> rows = ListRows(list);
             ASSERT_EQ(rows.size(), c.rowsKept.size());
@@ -411,11 +411,13 @@ TEST(FileList, ContextMenuCommands)
         ASSERT_TRUE(WaitUntil([&]() { return ListRows(list).size() == 3; }));
         std::vector<std::string> names = Column(window, 1);
 
-        // Below the last row there is no row, hence no menu.
+        // Below the last row there is no row, hence no menu: a click on the
+        // last row that follows selects it, where a menu would take it.
         RECT rc = {LVIR_BOUNDS, 0, 0, 0};
         ::SendMessageA(list, LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&rc));
         RightClickAt(list, 40, rc.bottom + 40);
-        ::Sleep(500);
+        LeftClickAt(list, (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+        EXPECT_TRUE(WaitUntil([&]() { return SelectedRow(list) == 2; })) << "a menu below the rows";
         EXPECT_TRUE(FindPopupMenu() == NULL) << "a menu below the rows";
 
         // Remove takes the selected row; the others keep their numbers.

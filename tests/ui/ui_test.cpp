@@ -127,6 +127,19 @@ HWND FindTopWindow(const char* caption)
     return driver::FindOwnWindow(caption);
 }
 
+bool DialogOpen(const char* caption)
+{
+    for (HWND dialog : driver::OwnDialogs())
+        if (WindowText(dialog) == caption)
+            return true;
+    return false;
+}
+
+bool Settle(HWND window)
+{
+    return driver::Settle(window, 20000);
+}
+
 HWND WaitForTopWindow(const char* caption, DWORD timeoutMs)
 {
     return driver::WaitForWindow(caption, NULL, (int)timeoutMs);
@@ -185,9 +198,7 @@ void SendMouse(DWORD flags)
     ::SendInput(1, &input, sizeof input);
 }
 
-}  // namespace
-
-void RightClickAt(HWND window, int x, int y)
+void ClickAt(HWND window, int x, int y, DWORD down, DWORD up)
 {
     // Two clicks in a row at one spot would make a double click.
     static DWORD lastClick = ::GetTickCount() - 10000;
@@ -198,10 +209,22 @@ void RightClickAt(HWND window, int x, int y)
     ::ClientToScreen(window, &pt);
     ::SetCursorPos(pt.x, pt.y);
     ::Sleep(50);
-    SendMouse(MOUSEEVENTF_RIGHTDOWN);
+    SendMouse(down);
     ::Sleep(50);
-    SendMouse(MOUSEEVENTF_RIGHTUP);
+    SendMouse(up);
     lastClick = ::GetTickCount();
+}
+
+}  // namespace
+
+void RightClickAt(HWND window, int x, int y)
+{
+    ClickAt(window, x, y, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+}
+
+void LeftClickAt(HWND window, int x, int y)
+{
+    ClickAt(window, x, y, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
 }
 
 void PressKey(WORD vk)

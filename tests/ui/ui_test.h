@@ -29,6 +29,11 @@ bool WaitUntil(const std::function<bool()>& probe, DWORD timeoutMs = 20000);
 
 // A visible top-level window of this process with this caption, else NULL.
 HWND FindTopWindow(const char* caption);
+// A box or dialog of this process with this caption, shown or about to be.
+bool DialogOpen(const char* caption);
+// Waits until the window's thread has handled what was posted to it before:
+// a click's command has run by then, and a box it opened exists.
+bool Settle(HWND window);
 HWND WaitForTopWindow(const char* caption, DWORD timeoutMs = 20000);
 // A visible dialog of this process other than `except` (a common dialog).
 HWND WaitForOtherDialog(HWND except, DWORD timeoutMs = 20000);
@@ -47,6 +52,7 @@ std::string ProgramName();
 void Click(HWND dialog, int id);
 // Real mouse input at a point of a window's client area.
 void RightClickAt(HWND window, int x, int y);
+void LeftClickAt(HWND window, int x, int y);
 void PressKey(WORD vk);
 
 // The list view's rows, cell by cell, and its selection and focus.

@@ -5,6 +5,7 @@
 #include "link_calls.h"
 #include "maker.h"
 #include "resource.h"
+#include "test_driver.h"
 #include "ui_test.h"
 
 #include <mutex>
@@ -87,22 +88,34 @@ TEST(Window, OpensWithEmptyProgressTheProgramFolderAndTheFocusOnAddFiles)
         EXPECT_FALSE(::IsWindowEnabled(folderBox));
         EXPECT_EQ(FocusOf(window), ::GetDlgItem(window, IDC_ADD_FILES));
 
+        // The header as it shows: the eight titles, left-aligned, side by
+        // side from the list's left edge, each as wide as the window's
+        // layout has it in pixels.
         HWND list = ::GetDlgItem(window, IDC_FILE_LIST);
         EXPECT_TRUE(::SendMessageA(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_FULLROWSELECT);
-        std::vector<std::pair<std::string, int>> columns;
-        for (int i = 0; i < 9; ++i) {
+        HWND header = reinterpret_cast<HWND>(::SendMessageA(list, LVM_GETHEADER, 0, 0));
+        ASSERT_TRUE(header != NULL);
+        std::vector<std::string> titles;
+        std::vector<int> widths;
+        int edge = 0;
+        for (int i = 0; i < (int)::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0); ++i) {
             char title[32] = "";
-            LVCOLUMNA column = {};
-            column.mask = LVCF_TEXT | LVCF_WIDTH;
-            column.pszText = title;
-            column.cchTextMax = sizeof title;
-            if (!::SendMessageA(list, LVM_GETCOLUMNA, i, reinterpret_cast<LPARAM>(&column)))
-                break;
-            columns.push_back({title, column.cx});
+            HDITEMA item = {};
+            item.mask = HDI_TEXT | HDI_FORMAT;
+            item.pszText = title;
+            item.cchTextMax = sizeof title;
+            ::SendMessageA(header, HDM_GETITEMA, i, reinterpret_cast<LPARAM>(&item));
+            RECT rc = {};
+            ::SendMessageA(header, HDM_GETITEMRECT, i, reinterpret_cast<LPARAM>(&rc));
+            titles.push_back(title);
+            widths.push_back(rc.right - rc.left);
+            EXPECT_EQ(rc.left, edge) << title;
+            EXPECT_EQ(item.fmt & HDF_JUSTIFYMASK, HDF_LEFT) << title;
+            edge = rc.right;
         }
-        EXPECT_EQ(columns, (std::vector<std::pair<std::string, int>>{{"No", 30}, {"File", 100}, {"Ver", 30},
-                                                                      {"Dimension", 90}, {"Length", 50},
-                                                                      {"Rate", 40}, {"Frames", 50}, {"Path", 150}}));
+        EXPECT_EQ(titles, (std::vector<std::string>{"No", "File", "Ver", "Dimension", "Length", "Rate", "Frames",
+                                                    "Path"}));
+        EXPECT_EQ(widths, (std::vector<int>{30, 100, 30, 90, 50, 40, 50, 150}));
     });
 }
 
@@ -124,7 +137,8 @@ TEST(Window, SystemMenuAndOtherProductsOpenTheAboutBox)
                 << command;
         }
         ::PostMessageA(window, WM_SYSCOMMAND, IDM_ABOUTBOX + 16, 0);
-        EXPECT_TRUE(WaitForOtherDialog(window, 500) == NULL);
+        ASSERT_TRUE(Settle(window));
+        EXPECT_EQ(driver::OwnDialogs(), std::vector<HWND>{window}) << "a box for a command that is not the About box's";
         EXPECT_TRUE(OpensTheAboutBox(window, [&]() { Click(window, IDC_OTHER_PRODUCTS); }));
     });
 }
@@ -158,12 +172,18 @@ TEST(Window, ChoosingTheOutputFolder)
     });
 }
 
-// Help opens the help file in the program's folder; the shell's answer is
+// Help opens the help file in the program's folder (here one of the test's
+// own, the folder the window takes for the program's); the shell's answer is
 // all there is to see, with or without the file.
 TEST(Window, HelpOpensTheHelpFileNextToTheProgram)
 {
-    std::string helpFile = ProgramFolderSlashed() + "\\" HELP_FILE_NAME;
-    std::string helpCopy = ProgramFolderSlashed() + HELP_FILE_NAME;
+    const std::string program = MakeFolder("program");
+    std::string slashed = program + "\\";
+    for (char& c : slashed)
+        if (c == '\\')
+            c = '/';
+    const std::string helpFile = slashed + "\\" HELP_FILE_NAME;
+    const std::string helpCopy = slashed + HELP_FILE_NAME;
     for (bool present : {true, false}) {
         SCOPED_TRACE(present);
         if (present)
@@ -172,6 +192,7 @@ TEST(Window, HelpOpensTheHelpFileNextToTheProgram)
             ::DeleteFileA(helpCopy.c_str());
         RecordShellCalls();
         CConverterDlg dlg;
+        dlg.m_strAppFolder = (program + "\\").c_str();
         RunWindow(dlg, [&](HWND window) {
             Click(window, IDC_HELP_BUTTON);
             ASSERT_TRUE(WaitUntil([]() { return ShellCalls().size() == 1; }));
@@ -189,7 +210,6 @@ TEST(Window, HelpOpensTheHelpFileNextToTheProgram)
             }
         });
     }
-    ::DeleteFileA(helpCopy.c_str());
 }
 
 TEST(Window, HomePageDownloadSiteAndProductDescriptionOpenTheirPages)
