@@ -31,7 +31,7 @@ int WritePlainForm(CRawFile& source, CRawFile& destination)
 
 CSwf::CSwf()
     : m_header(), m_rcFrame(), m_fFrameRate(0), m_nFrameCount(0), m_nTagOffset(0), m_hMsgWnd(nullptr),
-      m_pTempPlace(&DefaultTempCopyPlace())
+      m_pTempPlace(&DefaultTempCopyPlace()), m_pOutputSet(nullptr)
 {
 }
 
@@ -181,6 +181,11 @@ int CSwf::GetSwfVersion()
 void CSwf::SetMessageHwnd(HWND window)
 {
     m_hMsgWnd = window;
+}
+
+void CSwf::SetOutputSet(COutputSet* set)
+{
+    m_pOutputSet = set;
 }
 
 void CSwf::SetTempCopyPlace(CTempCopyPlace* place)

@@ -8,6 +8,7 @@
 
 #include <string>
 
+class COutputSet;
 class CTempCopyPlace;
 
 // Sent to the progress window once per distinct percentage of frames seen.
@@ -39,6 +40,11 @@ public:
     // null for the default place (the current directory). The place must
     // outlive the reader.
     void SetTempCopyPlace(CTempCopyPlace* place);
+    // The set that ParseSoundData2Mp3 writes its files through from now on:
+    // they are then under temporary names until the caller puts the set in
+    // place. Null (the default) writes the files under their own names. The
+    // set must outlive the calls.
+    void SetOutputSet(COutputSet* set);
     // Writes the stream sound to outputPath and the event sound to its
     // "_event.mp3" companion. 1 when any sound tag was met and every file
     // was written, else 0. A file that cannot be created or written stops
@@ -72,5 +78,6 @@ private:
 
     std::string m_strTempPath;  // the temporary copy this reader made; empty when none
     CTempCopyPlace* m_pTempPlace;  // where it is made; never null
+    COutputSet* m_pOutputSet;      // null: files written under their own names
     SwfFailure m_failure;
 };

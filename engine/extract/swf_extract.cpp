@@ -3,6 +3,7 @@
 // sounds (DefineSound) to its "_event.mp3" companion, as MP3.
 #include "swf.h"
 
+#include "output_set.h"
 #include "progress.h"
 #include "same_file.h"
 #include "sound_file.h"
@@ -43,9 +44,9 @@ bool CopyBody(CTagBody& body, DWORD lead, CSoundFile& file)
 // cannot be created or written stops the walk and is recorded in failure.
 class CSoundFiles final : public ITagVisitor {
 public:
-    CSoundFiles(const char* outputPath, HWND window, WORD frameCount, SwfFailure& failure)
-        : m_szOutputPath(outputPath), m_strEventPath(MakeEventPath(outputPath)), m_progress(window, frameCount),
-          m_failure(failure), m_stream(m_streamFile), m_event(m_eventFile)
+    CSoundFiles(const char* outputPath, COutputSet* set, HWND window, WORD frameCount, SwfFailure& failure)
+        : m_szOutputPath(outputPath), m_strEventPath(MakeEventPath(outputPath)), m_pSet(set),
+          m_progress(window, frameCount), m_failure(failure), m_stream(m_streamFile), m_event(m_eventFile)
     {
     }
 
@@ -61,7 +62,7 @@ public:
     {
         if (sprite != kTopLevel)
             return true;
-        if (!m_streamFile.IsOpen() && !m_streamFile.Open(m_szOutputPath))
+        if (!m_streamFile.IsOpen() && !m_streamFile.Open(WritePath(m_szOutputPath).c_str()))
             return Fail(SwfFailure::kCreateOutput, m_szOutputPath, m_streamFile.GetError());
         m_bStreamWritten = true;
         bool written;
@@ -92,7 +93,7 @@ public:
 
     bool OnDefineSound(const SDefineSound& sound, CTagBody& data) override
     {
-        if (!m_eventFile.IsOpen() && !m_eventFile.Open(EventPath()))
+        if (!m_eventFile.IsOpen() && !m_eventFile.Open(WritePath(EventPath()).c_str()))
             return Fail(SwfFailure::kCreateOutput, EventPath(), m_eventFile.GetError());
         m_bEventWritten = true;
         bool written;
@@ -123,12 +124,18 @@ public:
         if (m_bEventWritten && !m_bStreamWritten) {
             // Never replaces a file at the output path; the sound then stays
             // in the "_event.mp3" file.
-            MoveFileA(EventPath(), m_szOutputPath);
+            if (m_pSet != nullptr)
+                m_pSet->Rename(EventPath(), m_szOutputPath);
+            else
+                MoveFileA(EventPath(), m_szOutputPath);
         }
         return m_bStreamWritten || m_bEventWritten ? 1 : 0;
     }
 
 private:
+    // The file to open for an output path: its temporary name in the set.
+    std::string WritePath(const char* path) { return m_pSet != nullptr ? m_pSet->Add(path) : path; }
+
     // Writes the last of a decoded stream sound. false when that fails.
     bool EndStream()
     {
@@ -149,6 +156,7 @@ private:
 
     const char* m_szOutputPath;
     std::string m_strEventPath;
+    COutputSet* m_pSet;
     CSoundFile m_streamFile;
     CSoundFile m_eventFile;
     CProgress m_progress;
@@ -179,7 +187,7 @@ int CSwf::ParseSoundData2Mp3(const char* outputPath)
     m_failure = SwfFailure();
     if (outputPath == nullptr || m_file.m_hFile == INVALID_HANDLE_VALUE || m_nTagOffset <= 0)
         return 0;
-    CSoundFiles files(outputPath, m_hMsgWnd, m_nFrameCount, m_failure);
+    CSoundFiles files(outputPath, m_pOutputSet, m_hMsgWnd, m_nFrameCount, m_failure);
     // Opening for writing truncates: a movie saved under an output name
     // (x.mp3 converted into its own folder) would be lost before it is read.
     for (const char* path : {outputPath, files.EventPath()}) {

@@ -197,6 +197,15 @@ BOOL MoveFileA(const char* existing, const char* newName)
     return TRUE;
 }
 
+BOOL MoveFileExA(const char* existing, const char* newName, DWORD flags)
+{
+    if (!(flags & MOVEFILE_REPLACE_EXISTING))
+        return MoveFileA(existing, newName);
+    if (rename(existing, newName) != 0)
+        return FailWithErrno(errno, FALSE);
+    return TRUE;
+}
+
 BOOL PathFileExistsA(const char* path)
 {
     return path != nullptr && access(path, F_OK) == 0;

@@ -258,6 +258,14 @@ BOOL MoveFileA(const char* existing, const char* newName)
     return TRUE;
 }
 
+BOOL MoveFileExA(const char* existing, const char* newName, DWORD flags)
+{
+    if ((flags & MOVEFILE_REPLACE_EXISTING) && newName != nullptr && !IsFolder(FullPath(newName)) &&
+        existing != nullptr && Files().count(FullPath(existing)) != 0)
+        Files().erase(FullPath(newName));
+    return MoveFileA(existing, newName);
+}
+
 BOOL CreateDirectoryA(const char* path, void* security)
 {
     if (path == nullptr || security != nullptr) {

@@ -107,6 +107,10 @@ DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
 BOOL DeleteFileA(const char* path);
 // Moves a file; fails, leaving both in place, when the new name is taken.
 BOOL MoveFileA(const char* existing, const char* newName);
+// With MOVEFILE_REPLACE_EXISTING a file at the new name is replaced in one
+// step; without it, as MoveFileA.
+#define MOVEFILE_REPLACE_EXISTING 0x1
+BOOL MoveFileExA(const char* existing, const char* newName, DWORD flags);
 BOOL CreateDirectoryA(const char* path, void* security);
 DWORD GetCurrentDirectoryA(DWORD size, char* buffer);
 // The folder for temporary files, with a trailing separator.

@@ -8,6 +8,8 @@ honest          batch results that tell the truth: name clashes, failures and th
                 reasons, interrupts, names in any script
 jobs            -j N: the same lines and files as -j 1, over the corpus and over many
                 copies of one compressed movie
+archives        whole trees (-r), file lists, runs killed and resumed (--skip-existing),
+                and the README's recipe for many machines
 ffmpeg          movies that ffmpeg writes: our stream file equals ffmpeg's own copy
                 of the audio, the compressed form gives the same file, and it decodes
 corpus-info     --info over the real movies of the shared corpus
@@ -236,9 +238,10 @@ def check_info_and_usage(conv):
     proc = subprocess.run(conv.command("--help"), capture_output=True)
     helptext = text(proc.stdout)
     check(proc.returncode == 0 and helptext.startswith("usage: swf2mp3"), "--help prints the usage and exits 0")
-    for option in ["-o FOLDER", "-j N", "--each", "--sprites", "--json", "--info", "--help", "--version"]:
+    for option in ["-o FOLDER", "-j N", "-r, --recursive", "--files-from FILE", "-0, --null", "--skip-existing",
+                   "--each", "--sprites", "--json", "--info", "--help", "--version"]:
         check(option in helptext, "--help describes %s" % option)
-    check(helptext.count("swf2mp3 -") >= 6, "--help gives an example for each option")
+    check(helptext.count("swf2mp3 -") >= 10, "--help gives an example for each option")
     check("\\t" in helptext, "--help says how tabs in names are shown")
     proc = subprocess.run(conv.command("--version"), capture_output=True)
     check(proc.returncode == 0 and text(proc.stdout).startswith("swf2mp3 1.2"), "--version: %r" % proc.stdout)
@@ -246,8 +249,8 @@ def check_info_and_usage(conv):
     if shutil.which("man"):
         proc = subprocess.run(["man", "-l", "-Tutf8", man], capture_output=True, env=dict(os.environ, MANWIDTH="100"))
         page = re.sub(".\x08", "", text(proc.stdout))  # no overstrikes for bold
-        for option in ["-o", "-j", "--each", "--sprites", "--json", "--info", "--help", "--version", "EXIT STATUS",
-                       "EXAMPLES"]:
+        for option in ["-o", "-j", "--recursive", "--files-from", "--null", "--skip-existing", "--each", "--sprites",
+                       "--json", "--info", "--help", "--version", "EXIT STATUS", "EXAMPLES"]:
             check(option in page, "the manual page has %s" % option)
 
 
@@ -447,6 +450,8 @@ def check_failures(conv):
                   % (what, words, status, err))
             check(len(rows) == 1 and rows[0][8].startswith("no sound written: Cannot"), "%s: the row says so: %s"
                   % (what, rows))
+            check(os.listdir(small) == [], "%s: nothing of the movie is left, not even a temporary file: %s"
+                  % (what, os.listdir(small)))
         finally:
             unmount(small)
     if conv.runner:
@@ -955,11 +960,151 @@ def check_lzma_forms(conv, corpus, manifest):
               "%s stored ZWS gives the same files" % name)
 
 
+def tree_files(top):
+    """Every file under top by its path relative to it, with its bytes."""
+    found = {}
+    for folder, _, names in os.walk(top):
+        for name in names:
+            path = os.path.join(folder, name)
+            found[os.path.relpath(path, top).replace(os.sep, "/")] = read(path)
+    return found
+
+
+def make_tree(top):
+    """A tree of movies: the same names in different folders and in one
+    folder in two cases, spaces, other scripts, a folder deeper than most,
+    a folder without movies. Returns relative output path -> sound."""
+    stream = sw.movie(stream_tags(BLOCKS), frames=6)
+    other_blocks = [b[:4] + bytes(reversed(b[4:])) for b in BLOCKS]
+    other = sw.movie(stream_tags(other_blocks), frames=6)
+    other_bytes = b"".join(b[4:] for b in other_blocks)
+    movies = {"x.swf": stream, "a/x.swf": other, "a/X.SWF": stream, "b c/x.swf": stream,
+              "b c/d/e/f/g/h/deep movie.swf": other, "été/歌曲.swf": stream, "none/notes.txt": b"no movie"}
+    for name, data in movies.items():
+        write(os.path.join(top, name), data)
+    return {"x.mp3": STREAM_BYTES, "a/X.mp3": STREAM_BYTES, "a/x_2.mp3": other_bytes, "b c/x.mp3": STREAM_BYTES,
+            "b c/d/e/f/g/h/deep movie.mp3": other_bytes, "été/歌曲.mp3": STREAM_BYTES}
+
+
+def check_trees(conv):
+    """-r mirrors the tree: clashes judged per output folder, links to
+    folders not followed, an unreadable folder reported while the rest
+    converts; --files-from takes every byte of a name."""
+    want = make_tree(os.path.join(conv.cwd, "games"))
+    games = "games" if not conv.runner else windows_path("games")
+    status, rows, err = conv.run("-r", "-o", "music", games + conv.sep)
+    check(status == 0 and tree_files(os.path.join(conv.cwd, "music")) == want,
+          "-r mirrors the tree (exit %s, %r): %s" % (status, err, sorted(tree_files(os.path.join(conv.cwd, "music")))))
+    check([r[7] for r in rows] == [games + conv.sep + p.replace("/", conv.sep) for p in
+          ["x.swf", "a/X.SWF", "a/x.swf", "b c/x.swf", "b c/d/e/f/g/h/deep movie.swf", "été/歌曲.swf"]],
+          "a folder's movies, then its subfolders, in name order: %s" % [r[7] for r in rows])
+    if conv.runner:
+        return
+    # A loop through a link, and a folder that the converter cannot read
+    # (it runs as nobody, since root reads everything).
+    os.symlink("..", os.path.join(conv.cwd, "games", "a", "loop"))
+    locked = os.path.join(conv.cwd, "games", "locked")
+    write(os.path.join(locked, "secret.swf"), sw.movie(stream_tags(BLOCKS), frames=6))
+    os.chmod(locked, 0)
+    prefix = []
+    if os.geteuid() == 0:
+        if not shutil.which("setpriv"):
+            print("no setpriv: the unreadable folder is skipped")
+            os.chmod(locked, 0o755)
+            shutil.rmtree(locked)
+        prefix = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+        for folder in (conv.cwd, os.path.dirname(conv.cwd)):
+            os.chmod(folder, 0o777)
+    status, rows, err = conv.run("-r", "-o", "music2", "games", prefix=prefix)
+    os.chmod(locked, 0o755)
+    check(status == 1 and err.count("\n") == 1 and "cannot read the folder games/locked: Permission denied" in err,
+          "an unreadable folder is reported, exit 1: %s %r" % (status, err))
+    check(tree_files(os.path.join(conv.cwd, "music2")) == want, "the rest converts and the link is not followed: %s"
+          % sorted(tree_files(os.path.join(conv.cwd, "music2"))))
+
+    # Names with a leading dash, spaces and a line feed, through find -print0.
+    odd = os.path.join(conv.cwd, "odd")
+    for name in ("-dash.swf", "two words.swf", "line\nfeed.swf"):
+        write(os.path.join(odd, name), sw.movie(stream_tags(BLOCKS), frames=6))
+    found = subprocess.run(["find", "odd", "-name", "*.swf", "-print0"], cwd=conv.cwd, capture_output=True).stdout
+    proc = subprocess.run(conv.command("--files-from", "-", "-0", "-o", "flat"), cwd=conv.cwd, input=found + b"\0",
+                          capture_output=True)
+    check(proc.returncode == 0 and sorted(os.listdir(os.path.join(conv.cwd, "flat"))) ==
+          ["-dash.mp3", "line\nfeed.mp3", "two words.mp3"], "find -print0 | --files-from - -0: %s %r"
+          % (os.listdir(os.path.join(conv.cwd, "flat")), proc.stderr))
+    write(os.path.join(conv.cwd, "list"), b"\nodd/two words.swf\n\nodd/-dash.swf\n")
+    status, rows, err = conv.run("--info", "--files-from", "list")
+    check(status == 0 and [r[7] for r in rows] == ["odd/two words.swf", "odd/-dash.swf"],
+          "a list, one PATH a line, empty lines skipped: %s %r" % (rows, err))
+
+
+def check_resume(conv):
+    """A run killed with SIGKILL while it writes a large movie leaves no
+    partial file under a final name; run again with --skip-existing it ends
+    with the files of one clean run, and says what it skipped."""
+    big, _ = big_sound_movie(100 * 1000 * 1000)
+    write(os.path.join(conv.cwd, "in", "a.swf"), sw.movie(stream_tags(BLOCKS), frames=6))
+    write(os.path.join(conv.cwd, "in", "b", "big.swf"), big)
+    write(os.path.join(conv.cwd, "in", "c.swf"), sw.movie(event_tags() + stream_tags(BLOCKS), frames=6))
+    status, _, _ = conv.run("-r", "-j", "1", "-o", "clean", "in")
+    clean = tree_files(os.path.join(conv.cwd, "clean"))
+    out = os.path.join(conv.cwd, "out")
+    parts = lambda: [n for _, _, names in os.walk(out) for n in names if n.endswith(".part")]  # noqa: E731
+    with open(os.path.join(conv.cwd, "run.log"), "wb") as log:
+        proc = subprocess.Popen(conv.command("-r", "-j", "1", "-o", "out", "in"), cwd=conv.cwd, stdout=log,
+                                stderr=log)
+        seen = wait_for(lambda: os.path.isdir(os.path.join(out, "b")) and parts(), 120)
+        proc.kill()
+        proc.wait()
+    killed = tree_files(out)
+    check(seen and "b/big.mp3" not in killed and killed.get("a.mp3") == clean["a.mp3"],
+          "a killed run leaves complete files only: %s" % sorted(killed))
+    status, rows, err = conv.run("-r", "--skip-existing", "-o", "out", "in")
+    check(status == 0 and tree_files(out) == clean, "killed, then --skip-existing: the files of one clean run: %s"
+          % sorted(tree_files(out)))
+    check([r[8:] for r in rows] == [["skipped", "out/a.mp3"], ["skipped", "out/c.mp3", "out/c_event.mp3"],
+                                    ["out/b/big.mp3"]], "the lines say what was skipped: %s" % [r[8:] for r in rows])
+    status, rows, err = conv.run("-r", "--skip-existing", "--json", "-o", "out", "in")
+    lines = [json.loads("\t".join(r)) for r in rows] if rows else []
+    check(status == 0 and [(j["skipped"], j["outcome"]) for j in lines] ==
+          [(True, ["skipped", "out/a.mp3"]), (True, ["skipped", "out/c.mp3", "out/c_event.mp3"]),
+           (True, ["skipped", "out/b/big.mp3"])], "--json says skipped: %s" % lines)
+
+
+def readme_block(title):
+    """The first shell block of the README's section with the title."""
+    readme = open(os.path.join(HERE, "..", "..", "README.md"), encoding="utf-8").read()
+    section = readme.split("\n## " + title + "\n", 1)[1].split("\n## ", 1)[0]
+    return section.split("```sh\n", 1)[1].split("```", 1)[0]
+
+
+def check_many_machines(conv):
+    """The README's recipe for many machines, as written, with this machine
+    as the only host: the files of one plain run, and one manifest line a
+    movie."""
+    if not shutil.which("parallel"):
+        print("no GNU parallel: the recipe for many machines skipped")
+        return
+    want = make_tree(os.path.join(conv.cwd, "games"))
+    write(os.path.join(conv.cwd, "hosts"), b"2/:\n")
+    env = dict(os.environ, PATH=os.path.dirname(conv.program) + os.pathsep + os.environ["PATH"])
+    # A top folder without movies ends its share with status 1, as a
+    # plain run would: the recipe goes on.
+    proc = subprocess.run(["bash", "-c", readme_block("Large collections")], cwd=conv.cwd, env=env,
+                          capture_output=True, timeout=conv.timeout)
+    check(tree_files(os.path.join(conv.cwd, "music")) == want, "the recipe gives the files of one run: %s %r"
+          % (sorted(tree_files(os.path.join(conv.cwd, "music"))), text(proc.stderr)))
+    manifest = [json.loads(line) for line in read(os.path.join(conv.cwd, "manifest.jsonl")).decode().splitlines()]
+    check([m["Path"] for m in manifest] == ["games/" + p for p in
+          ["a/X.SWF", "a/x.swf", "b c/x.swf", "b c/d/e/f/g/h/deep movie.swf", "été/歌曲.swf", "x.swf"]],
+          "one manifest line a movie: %s" % [m["Path"] for m in manifest])
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runner", default="")
     parser.add_argument("program")
-    parser.add_argument("check", choices=["behaviour", "honest", "jobs", "sounds", "ffmpeg", "corpus-info",
+    parser.add_argument("check", choices=["behaviour", "honest", "jobs", "sounds", "archives", "ffmpeg", "corpus-info",
                                           "corpus-convert"])
     parser.add_argument("corpus", nargs="*")
     opts = parser.parse_args()
@@ -995,6 +1140,11 @@ def main():
             corpus = find_corpus(opts.corpus)
             if corpus is not None:
                 check_jobs_corpus(fresh("jobs-corpus"), corpus)
+        elif opts.check == "archives":
+            check_trees(fresh("trees"))
+            if not opts.runner:
+                check_resume(fresh("resume"))
+                check_many_machines(fresh("machines"))
         elif opts.check == "ffmpeg":
             check_ffmpeg(fresh("ffmpeg"))
         else:

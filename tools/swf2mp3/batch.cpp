@@ -5,12 +5,13 @@
 #include "batch.h"
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <map>
 #include <mutex>
 #include <new>
 #include <thread>
+#include <vector>
 
 #include "cli_platform.h"
 #include "file_row.h"
@@ -51,16 +52,23 @@ MovieResult ConvertOrFail(const MovieJob& job, size_t index, const ConvertSettin
 
 }  // namespace
 
-void RunBatch(const std::vector<MovieJob>& jobs, const std::vector<int>& sameAs, int threads,
-              const ConvertSettings& settings, CProgressBar& bar,
+void RunBatch(const MovieSource& source, int threads, const ConvertSettings& settings, CProgressBar& bar,
               const std::function<void(size_t, const MovieResult&)>& onResult)
 {
-    const size_t count = jobs.size();
-    std::vector<MovieResult> results(count);
-    std::vector<bool> ready(count, false);
+    // Movies taken ahead of the last line handed out; repeats within it
+    // take the earlier result.
+    const size_t ahead = std::max<size_t>(64, 4 * static_cast<size_t>(std::max(threads, 1)));
+    struct SSlot {
+        MovieResult result;
+        MovieJob job;
+        long long sameAs = -1;
+    };
     std::mutex lock;
-    std::condition_variable readyChanged;
-    std::atomic<size_t> next{0};
+    std::condition_variable changed;
+    std::map<size_t, SSlot> ready;  // results not handed out yet
+    size_t taken = 0;
+    size_t handedOut = 0;
+    bool exhausted = false;
 
     auto work = [&]() {
         size_t current = 0;
@@ -68,39 +76,63 @@ void RunBatch(const std::vector<MovieJob>& jobs, const std::vector<int>& sameAs,
         // reach it directly.
         CProgressWindow window([&bar, &current](int percent) { bar.Show(current, percent); });
         for (;;) {
-            const size_t i = next++;
-            if (i >= count)
-                break;
-            MovieResult result;
-            if (sameAs[i] < 0) {
+            SSlot slot;
+            size_t i;
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                changed.wait(hold, [&]() { return exhausted || taken < handedOut + ahead; });
+                if (exhausted)
+                    break;
+                if (!source(&slot.job, &slot.sameAs)) {
+                    exhausted = true;
+                    changed.notify_all();
+                    break;
+                }
+                i = taken++;
+            }
+            const bool repeat = slot.sameAs >= 0 && i - static_cast<size_t>(slot.sameAs) <= ahead;
+            if (!repeat) {
+                slot.sameAs = -1;
                 current = i;
-                bar.Start(i, jobs[i].name);
+                bar.Start(i, slot.job.name);
                 // Without a bar to draw, the engine is told of no window
                 // and spends nothing on progress.
-                result = ConvertOrFail(jobs[i], i, settings, bar.Enabled() ? window.Window() : nullptr);
+                slot.result = ConvertOrFail(slot.job, i, settings, bar.Enabled() ? window.Window() : nullptr);
                 bar.Done(i);
             }
             {
                 std::lock_guard<std::mutex> hold(lock);
-                results[i] = std::move(result);
-                ready[i] = true;
+                ready.emplace(i, std::move(slot));
             }
-            readyChanged.notify_all();
+            changed.notify_all();
         }
     };
 
     std::vector<std::thread> workers;
-    const size_t threadCount = std::min<size_t>(static_cast<size_t>(std::max(threads, 1)), count);
-    for (size_t t = 0; t < threadCount; ++t)
+    for (int t = 0; t < std::max(threads, 1); ++t)
         workers.emplace_back(work);
 
-    for (size_t i = 0; i < count; ++i) {
-        std::unique_lock<std::mutex> hold(lock);
-        readyChanged.wait(hold, [&]() { return ready[i]; });
-        hold.unlock();
-        if (sameAs[i] >= 0)
-            results[i] = Repeated(results[static_cast<size_t>(sameAs[i])], jobs[i], i);
-        onResult(i, results[i]);
+    // The results handed out lately, for the repeats that follow them.
+    std::map<size_t, MovieResult> recent;
+    for (size_t i = 0;; ++i) {
+        SSlot slot;
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            changed.wait(hold, [&]() { return ready.count(i) != 0 || (exhausted && i >= taken); });
+            auto it = ready.find(i);
+            if (it == ready.end())
+                break;
+            slot = std::move(it->second);
+            ready.erase(it);
+            handedOut = i + 1;
+        }
+        changed.notify_all();
+        if (slot.sameAs >= 0)
+            slot.result = Repeated(recent[static_cast<size_t>(slot.sameAs)], slot.job, i);
+        onResult(i, slot.result);
+        recent.emplace(i, std::move(slot.result));
+        while (!recent.empty() && recent.begin()->first + ahead < i + 1)
+            recent.erase(recent.begin());
     }
     for (std::thread& worker : workers)
         worker.join();

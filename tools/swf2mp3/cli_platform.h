@@ -1,11 +1,10 @@
 // The few things the console converter needs from the system beyond the
-// engine: what a path names, a folder's own entries, creating a folder, a
-// file's state for telling what a conversion wrote, the console, and a
+// engine: what a path names, a folder's own entries, creating a folder, the
+// console, and a
 // progress window for the engine to send to. One source file per platform
 // implements them.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,28 +15,20 @@ enum class PathKind { kMissing, kFile, kFolder };
 
 PathKind GetPathKind(const std::string& path);
 
-// Names (not paths) of the folder's own files whose name ends in ".swf" in
-// any case, in byte order. Subfolders are not entered. False with the
-// system's reason when the folder cannot be read.
-bool ListSwfFiles(const std::string& folder, std::vector<std::string>* names, std::string* reason);
+// A folder's own entries, by name, each list in byte order: the files whose
+// name ends in ".swf" in any case (a link to a file counts as a file), and
+// the subfolders. Links to folders and junctions are neither: a walk never
+// follows them, so it never loops.
+struct FolderListing {
+    std::vector<std::string> movies;
+    std::vector<std::string> folders;
+};
+// False with the system's reason when the folder cannot be read.
+bool ListFolder(const std::string& folder, FolderListing* listing, std::string* reason);
 
 // Creates one folder; its parent must exist. False with the system's reason
 // when the folder does not exist afterwards.
 bool CreateFolder(const std::string& path, std::string* reason);
-
-// Enough of a file's state to see whether it was created or rewritten.
-struct FileStamp {
-    bool exists = false;
-    std::uint64_t size = 0;
-    std::uint64_t writeTime = 0;
-    std::uint64_t id = 0;
-    bool operator==(const FileStamp& other) const {
-        return exists == other.exists && size == other.size && writeTime == other.writeTime && id == other.id;
-    }
-    bool operator!=(const FileStamp& other) const { return !(*this == other); }
-};
-
-FileStamp GetFileStamp(const std::string& path);
 
 bool StderrIsTerminal();
 

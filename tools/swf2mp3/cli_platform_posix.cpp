@@ -22,26 +22,52 @@ PathKind GetPathKind(const std::string& path)
     return S_ISDIR(st.st_mode) ? PathKind::kFolder : PathKind::kFile;
 }
 
-static bool HasSwfExtension(const std::string& name)
+static bool HasSwfExtension(const char* name)
 {
-    return name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".swf") == 0;
+    const size_t length = strlen(name);
+    return length > 4 && strcasecmp(name + length - 4, ".swf") == 0;
 }
 
-bool ListSwfFiles(const std::string& folder, std::vector<std::string>* names, std::string* reason)
+bool ListFolder(const std::string& folder, FolderListing* listing, std::string* reason)
 {
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr) {
         *reason = std::strerror(errno);
         return false;
     }
-    std::string prefix = folder.back() == '/' ? folder : folder + '/';
+    const std::string prefix = folder.back() == '/' ? folder : folder + '/';
+    errno = 0;
     while (struct dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (HasSwfExtension(name) && GetPathKind(prefix + name) == PathKind::kFile)
-            names->push_back(name);
+        const char* name = entry->d_name;
+        if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
+            continue;
+        unsigned char type = entry->d_type;
+        struct stat st;
+        if (type == DT_UNKNOWN) {
+            // Some file systems leave the type to a call of its own.
+            type = lstat((prefix + name).c_str(), &st) != 0 ? DT_UNKNOWN
+                   : S_ISDIR(st.st_mode)                    ? DT_DIR
+                   : S_ISLNK(st.st_mode)                    ? DT_LNK
+                   : S_ISREG(st.st_mode)                    ? DT_REG
+                                                            : DT_UNKNOWN;
+        }
+        if (type == DT_DIR) {
+            listing->folders.push_back(name);
+        } else if (HasSwfExtension(name)) {
+            // A link counts when it leads to a file, never to a folder.
+            if (type == DT_REG || (type == DT_LNK && stat((prefix + name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode)))
+                listing->movies.push_back(name);
+        }
+        errno = 0;
     }
+    const int error = errno;
     closedir(dir);
-    std::sort(names->begin(), names->end());
+    if (error != 0) {
+        *reason = std::strerror(error);
+        return false;
+    }
+    std::sort(listing->movies.begin(), listing->movies.end());
+    std::sort(listing->folders.begin(), listing->folders.end());
     return true;
 }
 
@@ -56,19 +82,6 @@ bool CreateFolder(const std::string& path, std::string* reason)
         return false;
     }
     return true;
-}
-
-FileStamp GetFileStamp(const std::string& path)
-{
-    FileStamp stamp;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0)
-        return stamp;
-    stamp.exists = true;
-    stamp.size = static_cast<std::uint64_t>(st.st_size);
-    stamp.writeTime = static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u + st.st_mtim.tv_nsec;
-    stamp.id = static_cast<std::uint64_t>(st.st_ino);
-    return stamp;
 }
 
 bool StderrIsTerminal()

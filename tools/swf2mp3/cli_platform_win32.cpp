@@ -28,7 +28,7 @@ static bool HasSwfExtension(const char* name)
     return length > 4 && lstrcmpiA(name + length - 4, ".swf") == 0;
 }
 
-bool ListSwfFiles(const std::string& folder, std::vector<std::string>* names, std::string* reason)
+bool ListFolder(const std::string& folder, FolderListing* listing, std::string* reason)
 {
     // Every entry, filtered here: a "*.swf" pattern would also match through
     // short 8.3 names, such as "clip.swfx".
@@ -44,11 +44,19 @@ bool ListSwfFiles(const std::string& folder, std::vector<std::string>* names, st
         return false;
     }
     do {
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && HasSwfExtension(data.cFileName))
-            names->push_back(data.cFileName);
+        const char* name = data.cFileName;
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            if (HasSwfExtension(name))
+                listing->movies.push_back(name);
+        } else if (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && strcmp(name, ".") != 0 &&
+                   strcmp(name, "..") != 0) {
+            // Junctions and folder links are reparse points: never entered.
+            listing->folders.push_back(name);
+        }
     } while (FindNextFileA(find, &data));
     FindClose(find);
-    std::sort(names->begin(), names->end());
+    std::sort(listing->movies.begin(), listing->movies.end());
+    std::sort(listing->folders.begin(), listing->folders.end());
     return true;
 }
 
@@ -63,20 +71,6 @@ bool CreateFolder(const std::string& path, std::string* reason)
         return false;
     }
     return true;
-}
-
-FileStamp GetFileStamp(const std::string& path)
-{
-    FileStamp stamp;
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
-        return stamp;
-    stamp.exists = true;
-    stamp.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    stamp.writeTime =
-        (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
-    stamp.id = (static_cast<std::uint64_t>(data.ftCreationTime.dwHighDateTime) << 32) | data.ftCreationTime.dwLowDateTime;
-    return stamp;
 }
 
 bool StderrIsTerminal()

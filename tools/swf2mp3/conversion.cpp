@@ -1,9 +1,10 @@
-// What a conversion wrote is told from the files' state before and after,
-// since the engine names its companion file itself.
+// A conversion writes through an output set: what it wrote is what the set
+// put in place.
 #include "conversion.h"
 
 #include "cli_platform.h"
 #include "file_row.h"
+#include "output_set.h"
 #include "swf.h"
 #include "swf_failure.h"
 #include "system_error.h"
@@ -13,28 +14,7 @@ namespace {
 
 const char kNoSound[] = "no sound written";
 const char kNotAMovie[] = "not a readable SWF movie";
-
-// Each of the two names that was created or rewritten during the call.
-std::vector<std::string> WrittenFiles(const std::string& outputPath, const FileStamp& outputBefore,
-                                      const std::string& eventPath, const FileStamp& eventBefore)
-{
-    std::vector<std::string> written;
-    const FileStamp outputAfter = GetFileStamp(outputPath);
-    const FileStamp eventAfter = GetFileStamp(eventPath);
-    if (outputAfter.exists && outputAfter != outputBefore)
-        written.push_back(outputPath);
-    if (eventAfter.exists && eventAfter != eventBefore)
-        written.push_back(eventPath);
-    if (written.empty()) {
-        // Rewritten with the same size within one tick of the file system's
-        // clock: the engine reported sound, so name what stands there.
-        if (outputAfter.exists)
-            written.push_back(outputPath);
-        if (eventAfter.exists)
-            written.push_back(eventPath);
-    }
-    return written;
-}
+const char kSkipped[] = "skipped";
 
 // Why a movie could not be read: its temporary copy's failure, the system's
 // reason when the file cannot be opened, else that it is no movie.
@@ -72,17 +52,43 @@ void ReportFailure(const SwfFailure& failure, MovieResult* result)
                               result->complaint);
 }
 
+// Puts the set's files in place: *outcome the files (NAME.mp3 first), or
+// why none or not all could be.
+void PutInPlace(COutputSet& set, const std::string& mainPath, std::vector<std::string> written, MovieResult* result)
+{
+    SwfFailure failure;
+    failure.kind = SwfFailure::kCreateOutput;
+    std::vector<std::string> placed;
+    if (set.Commit(&failure.path, &failure.error, &placed)) {
+        result->outcome = std::move(written);
+        result->yielded = !result->outcome.empty();
+        return;
+    }
+    // The main file is first on the line, as in the files written.
+    result->outcome.clear();
+    for (const std::string& path : placed) {
+        if (path == mainPath)
+            result->outcome.insert(result->outcome.begin(), path);
+        else
+            result->outcome.push_back(path);
+    }
+    ReportFailure(failure, result);
+}
+
 // --each, --sprites and --json: the converter's own walk.
 void ConvertSounds(CSwf& swf, const MovieJob& job, const ConvertSettings& settings, HWND progressWindow,
                    MovieResult* result)
 {
+    const std::string mainPath = job.folderText + job.stem + ".mp3";
+    COutputSet set(mainPath);
     MovieSoundsSettings walk;
     walk.write = !settings.info;
     walk.each = settings.each;
     walk.sprites = settings.sprites;
-    walk.folderText = settings.folderText;
+    walk.folderText = job.folderText;
     walk.stem = job.stem;
-    walk.batchStems = settings.batchStems;
+    walk.batchStems = job.folderStems.get();
+    walk.output = &set;
     walk.progressWindow = progressWindow;
     MovieSounds sounds = ExtractMovieSounds(swf, walk);
     result->sounds = std::move(sounds.sounds);
@@ -90,14 +96,32 @@ void ConvertSounds(CSwf& swf, const MovieJob& job, const ConvertSettings& settin
         result->yielded = true;
         return;
     }
-    result->outcome = sounds.written;
     if (sounds.failure.kind != SwfFailure::kNone) {
+        // Nothing of a movie that failed is put in place.
+        set.Discard();
+        for (SoundEntry& sound : result->sounds)
+            sound.file.clear();
         ReportFailure(sounds.failure, result);
         return;
     }
-    result->yielded = !result->outcome.empty();
-    if (!result->yielded)
+    PutInPlace(set, mainPath, std::move(sounds.written), result);
+    if (!result->yielded && result->complaint.empty())
         result->outcome.push_back(kNoSound);
+}
+
+// The files of an earlier run that stand in place: NAME.mp3, which a
+// conversion puts in place after the movie's other files, and beside it
+// NAME_event.mp3 when that stands too.
+bool InPlace(const MovieJob& job, const ConvertSettings& settings, std::vector<std::string>* files)
+{
+    const std::string mainPath = job.folderText + job.stem + ".mp3";
+    if (!PathFileExistsA(mainPath.c_str()))
+        return false;
+    files->push_back(mainPath);
+    const std::string eventPath = job.folderText + job.stem + "_event.mp3";
+    if (!settings.each && PathFileExistsA(eventPath.c_str()))
+        files->push_back(eventPath);
+    return true;
 }
 
 }  // namespace
@@ -125,6 +149,14 @@ MovieResult ConvertMovie(const MovieJob& job, int rowNo, const ConvertSettings& 
         result.outcome.push_back(settings.info ? unreadable : std::string(kNoSound) + ": " + unreadable);
         return result;
     }
+    std::vector<std::string> inPlace;
+    if (settings.skipExisting && !settings.info && InPlace(job, settings, &inPlace)) {
+        result.skipped = true;
+        result.yielded = true;
+        result.outcome.push_back(kSkipped);
+        result.outcome.insert(result.outcome.end(), inPlace.begin(), inPlace.end());
+        return result;
+    }
     // --info lists sounds only in JSON.
     if (settings.json || (!settings.info && (settings.each || settings.sprites))) {
         ConvertSounds(swf, job, settings, progressWindow, &result);
@@ -135,27 +167,28 @@ MovieResult ConvertMovie(const MovieJob& job, int rowNo, const ConvertSettings& 
         return result;
     }
 
-    const std::string outputPath = settings.folderText + job.stem + ".mp3";
-    const std::string eventPath = settings.folderText + job.stem + "_event.mp3";
-    const FileStamp outputBefore = GetFileStamp(outputPath);
-    const FileStamp eventBefore = GetFileStamp(eventPath);
+    const std::string outputPath = job.folderText + job.stem + ".mp3";
+    const std::string eventPath = job.folderText + job.stem + "_event.mp3";
+    COutputSet set(outputPath);
+    swf.SetOutputSet(&set);
     swf.SetMessageHwnd(progressWindow);
     const int sound = swf.ParseSoundData2Mp3(outputPath.c_str());
     const SwfFailure& written = swf.GetFailure();
     if (written.kind != SwfFailure::kNone) {
-        // What the failed file holds is not the movie's sound; the other
-        // file, when there is one, is whole.
-        for (const std::string& path : WrittenFiles(outputPath, outputBefore, eventPath, eventBefore)) {
-            if (path != written.path)
-                result.outcome.push_back(path);
-        }
+        // Nothing of a movie that failed is put in place.
+        set.Discard();
         ReportFailure(written, &result);
         return result;
     }
-    if (sound != 0)
-        result.outcome = WrittenFiles(outputPath, outputBefore, eventPath, eventBefore);
-    result.yielded = !result.outcome.empty();
-    if (!result.yielded)
+    std::vector<std::string> files;
+    if (sound != 0) {
+        for (const std::string& path : {outputPath, eventPath}) {
+            if (set.Current(path) != path)
+                files.push_back(path);
+        }
+    }
+    PutInPlace(set, outputPath, std::move(files), &result);
+    if (!result.yielded && result.complaint.empty())
         result.outcome.push_back(kNoSound);
     return result;
 }

@@ -2,19 +2,22 @@
 // that report it. Runs in whichever thread the batch gives it.
 #pragma once
 
-#include <set>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "movie_sounds.h"
 #include "win32_api.h"
 
+class CStemTable;
 class CTempCopies;
 
 struct MovieJob {
     std::string path;
     std::string name;  // the file name, with its extension
-    std::string stem;  // the output names' start, unique within the batch
+    std::string stem;  // the output names' start, unique within its output folder
+    std::string folderText;  // empty, or the output folder with a separator at its end
+    std::shared_ptr<const CStemTable> folderStems;  // the stems of the movies of that folder
 };
 
 struct ConvertSettings {
@@ -22,20 +25,23 @@ struct ConvertSettings {
     bool each = false;     // --each
     bool sprites = false;  // --sprites
     bool json = false;     // --json: every sound listed
-    std::string folderText;  // empty, or the output folder with a separator at its end
+    bool skipExisting = false;  // --skip-existing: a movie whose files are in place is not converted
     CTempCopies* tempCopies = nullptr;
-    const std::set<std::string>* batchStems = nullptr;  // folded main stems of the batch
 };
 
 struct MovieResult {
     std::vector<std::string> row;      // the eight texts of the file list
     std::vector<std::string> outcome;  // each file written, or why nothing was
-    bool yielded = false;              // sound written; with --info, the header read
+    bool yielded = false;              // sound written (or in place); with --info, the header read
+    bool skipped = false;              // its files were in place already
     std::string complaint;             // a failure, for standard error; empty when none
     std::string signature;             // the movie's first three bytes; empty when unreadable
     std::vector<SoundEntry> sounds;    // with --json, --each or --sprites
 };
 
-// Converts (or with info, only reads) one movie. progressWindow receives
+// Converts (or with info, only reads) one movie. Its files are written under
+// temporary names and put in place together at its end, NAME.mp3 last; a
+// movie that fails puts none in place. With skipExisting a movie whose
+// NAME.mp3 stands in its output folder is skipped. progressWindow receives
 // WM_SWF_PROGRESS from this thread; null for none.
 MovieResult ConvertMovie(const MovieJob& job, int rowNo, const ConvertSettings& settings, HWND progressWindow);

@@ -3,23 +3,24 @@
 // line per movie on standard output: the eight texts of the window's
 // file-list row, then what was written.
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <cstdio>
 #include <cstring>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "batch.h"
+#include "movie_walk.h"
+#include "path_list.h"
 #include "cli_platform.h"
 #include "interrupt.h"
 #include "movie_json.h"
 #include "options.h"
-#include "output_names.h"
+#include "output_set.h"
 #include "progress_bar.h"
 #include "row_text.h"
-#include "same_file.h"
-#include "sound_names.h"
 #include "temp_copies.h"
 
 namespace {
@@ -36,71 +37,6 @@ void Complain(const std::string& message)
     }
     fputs((line + '\n').c_str(), stderr);
     fflush(stderr);
-}
-
-bool IsSeparator(char c)
-{
-    return c != '\0' && strchr(kPathSeparators, c) != nullptr;
-}
-
-bool EndsWithSeparator(const std::string& path)
-{
-    return !path.empty() && IsSeparator(path.back());
-}
-
-std::string FileNameOf(const std::string& path)
-{
-    size_t i = path.size();
-    while (i > 0 && !IsSeparator(path[i - 1]))
-        --i;
-    return path.substr(i);
-}
-
-// The separator that the folder text already uses, else the system's own.
-char SeparatorFor(const std::string& folder)
-{
-    const size_t i = folder.find_last_of(kPathSeparators);
-    return i == std::string::npos ? kPathSeparators[0] : folder[i];
-}
-
-std::string JoinPath(const std::string& folder, const std::string& name)
-{
-    return EndsWithSeparator(folder) ? folder + name : folder + SeparatorFor(folder) + name;
-}
-
-// Expands the arguments into the movies to read: a file stands for itself,
-// a folder for its own *.swf files in name order. A PATH that names nothing
-// or cannot be read is reported and raises *status to 2; a folder without
-// movies is reported and counts as a movie without sound.
-std::vector<MovieJob> CollectMovies(const std::vector<std::string>& paths, int* status)
-{
-    std::vector<MovieJob> movies;
-    for (const std::string& path : paths) {
-        switch (GetPathKind(path)) {
-        case PathKind::kMissing:
-            Complain("no such file or folder: " + EscapeField(path));
-            *status = kExitUsage;
-            break;
-        case PathKind::kFile:
-            movies.push_back({path, FileNameOf(path), ""});
-            break;
-        case PathKind::kFolder: {
-            std::vector<std::string> names;
-            std::string reason;
-            if (!ListSwfFiles(path, &names, &reason)) {
-                Complain("cannot read the folder " + EscapeField(path) + ": " + reason);
-                *status = kExitUsage;
-            } else if (names.empty()) {
-                Complain("no .swf files in " + EscapeField(path));
-                *status = std::max<int>(*status, kExitSomeWithoutSound);
-            }
-            for (const std::string& name : names)
-                movies.push_back({JoinPath(path, name), name, ""});
-            break;
-        }
-        }
-    }
-    return movies;
 }
 
 // The text that output names start with: empty for the current folder, else
@@ -122,7 +58,7 @@ bool PrepareOutputFolder(const Options& options, std::string* folderText)
         Complain("cannot create the output folder " + EscapeField(folder) + ": " + reason);
         return false;
     }
-    *folderText = EndsWithSeparator(folder) ? folder : folder + SeparatorFor(folder);
+    *folderText = FolderText(folder);
     return true;
 }
 
@@ -156,39 +92,63 @@ int main(int argc, char** argv)
     if (!options.info && !PrepareOutputFolder(options, &folderText))
         return kExitUsage;
     int status = kExitAllSound;
-    std::vector<MovieJob> movies = CollectMovies(options.paths, &status);
-    std::vector<std::string> names;
-    for (const MovieJob& movie : movies)
-        names.push_back(movie.name);
-    std::vector<int> sameAs;
-    const std::vector<std::string> stems = AssignStems(
-        names,
-        [&movies](size_t a, size_t b) { return IsSameFile(movies[a].path.c_str(), movies[b].path.c_str()) != 0; },
-        &sameAs);
-    std::set<std::string> batchStems;
-    for (size_t i = 0; i < movies.size(); ++i) {
-        movies[i].stem = stems[i];
-        batchStems.insert(FoldedName(stems[i]));
+    std::unique_ptr<CPathList> list;
+    if (options.haveFileList) {
+        list.reset(new CPathList(options.fileList, options.nulSeparated));
+        std::string reason;
+        if (!list->Open(&reason)) {
+            Complain("cannot read the list " + EscapeField(options.fileList) + ": " + reason);
+            return kExitUsage;
+        }
     }
-
     // Both live as long as the program: an interrupt may come at any moment.
     auto* tempCopies = new CTempCopies(folderText);
-    auto* bar = new CProgressBar(stderr, !options.info && StderrIsTerminal(), movies.size());
+    auto* bar = new CProgressBar(stderr, !options.info && StderrIsTerminal());
     HandleInterrupts([tempCopies, bar]() {
         tempCopies->DeleteAllForExit();
+        COutputSet::DeleteAllForExit();
         bar->Clear();
         RestoreConsole();
     });
+
+    MovieWalkSettings walkSettings;
+    walkSettings.recursive = options.recursive;
+    walkSettings.makeFolders = !options.info;
+    walkSettings.folderText = folderText;
+    CMovieWalk walk(walkSettings, options.paths, list.get(), [bar](const std::string& message) {
+        bar->Clear();
+        Complain(message);
+    });
+    size_t taken = 0;
+    const MovieSource source = [&](MovieJob* job, long long* sameAs) {
+        if (walk.Next(job, sameAs)) {
+            ++taken;
+            return true;
+        }
+        // A list is counted when it ends.
+        if (list)
+            bar->SetTotal(taken);
+        return false;
+    };
+    // The PATHs of the command line are counted aside, for the total.
+    std::atomic<bool> stopCounting{false};
+    std::thread counter;
+    if (bar->Enabled() && !list) {
+        counter = std::thread([&]() {
+            const size_t total = CountMovies(options.paths, options.recursive, stopCounting);
+            if (!stopCounting)
+                bar->SetTotal(total);
+        });
+    }
 
     ConvertSettings settings;
     settings.info = options.info;
     settings.each = options.each;
     settings.sprites = options.sprites;
     settings.json = options.json;
-    settings.batchStems = &batchStems;
-    settings.folderText = folderText;
+    settings.skipExisting = options.skipExisting;
     settings.tempCopies = tempCopies;
-    RunBatch(movies, sameAs, options.jobs, settings, *bar, [&](size_t, const MovieResult& result) {
+    RunBatch(source, options.jobs, settings, *bar, [&](size_t, const MovieResult& result) {
         bar->Clear();
         if (!result.complaint.empty())
             Complain(result.complaint);
@@ -203,6 +163,9 @@ int main(int argc, char** argv)
         if (!result.yielded && status == kExitAllSound)
             status = kExitSomeWithoutSound;
     });
+    stopCounting = true;
+    if (counter.joinable())
+        counter.join();
     bar->Clear();
-    return status;
+    return std::max(status, walk.Status());
 }

@@ -48,6 +48,7 @@ std::string MovieJsonLine(const MovieResult& result)
         line += JsonString(kColumnNames[i]) + ":" + JsonString(i < result.row.size() ? result.row[i] : "") + ",";
     line += "\"signature\":" + OrNull(!result.signature.empty(), JsonString(result.signature));
     line += ",\"outcome\":" + JsonStrings(result.outcome);
+    line += std::string(",\"skipped\":") + (result.skipped ? "true" : "false");
     line += ",\"failure\":" + OrNull(!result.complaint.empty(), JsonString(result.complaint));
     line += ",\"sounds\":[";
     for (size_t i = 0; i < result.sounds.size(); ++i)

@@ -12,6 +12,7 @@
 
 #include "cli_platform.h"
 #include "mp3_frame_header.h"
+#include "output_set.h"
 #include "progress.h"
 #include "same_file.h"
 #include "sound_facts.h"
@@ -278,7 +279,10 @@ public:
             if (!m_top.out) {
                 const std::string mainPath = m_settings.folderText + m_settings.stem + ".mp3";
                 // Never replaces a file at the output name.
-                if (MoveFileA(m_event->path.c_str(), mainPath.c_str())) {
+                const bool moved = m_settings.output != nullptr
+                                       ? m_settings.output->Rename(m_event->path, mainPath)
+                                       : MoveFileA(m_event->path.c_str(), mainPath.c_str()) != FALSE;
+                if (moved) {
                     for (SoundEntry& entry : m_result.sounds) {
                         if (entry.file == m_event->path)
                             entry.file = mainPath;
@@ -356,7 +360,8 @@ public:
     {
         if (IsSameFile(out.path.c_str(), m_swf.m_szPath.c_str()))
             return Fail(SwfFailure::kOutputIsSource, out.path, 0);
-        if (!out.file.Open(out.path.c_str()))
+        const std::string writePath = m_settings.output != nullptr ? m_settings.output->Add(out.path) : out.path;
+        if (!out.file.Open(writePath.c_str()))
             return Fail(SwfFailure::kCreateOutput, out.path, out.file.GetError());
         return true;
     }
@@ -476,7 +481,7 @@ MovieSounds ExtractMovieSounds(CSwf& swf, const MovieSoundsSettings& settings)
         const bool own = entry.kind == SoundEntry::kClip || entry.kind == SoundEntry::kStream || settings.each;
         if (own && !entry.file.empty() && entry.facts.szFormat != nullptr &&
             std::string(entry.facts.szFormat) != "mp3" && entry.file != result.failure.path)
-            TakeFileLength(entry.file, &entry.facts);
+            TakeFileLength(settings.output != nullptr ? settings.output->Current(entry.file) : entry.file, &entry.facts);
     }
     for (const std::string& path : walk.Written()) {
         if (result.failure.kind == SwfFailure::kNone || path != result.failure.path)

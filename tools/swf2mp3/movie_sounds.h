@@ -12,6 +12,8 @@
 #include "swf_failure.h"
 #include "win32_api.h"
 
+class COutputSet;
+class CStemTable;
 class CSwf;
 
 struct SoundEntry {
@@ -30,7 +32,8 @@ struct MovieSoundsSettings {
     bool sprites = false;  // each clip's stream to its own file
     std::string folderText;  // empty, or the output folder with a separator at its end
     std::string stem;        // the movie's output stem
-    const std::set<std::string>* batchStems = nullptr;  // folded main stems of the batch
+    const CStemTable* batchStems = nullptr;  // the main stems of the output folder's movies
+    COutputSet* output = nullptr;  // the files written through it; null: under their own names
     HWND progressWindow = nullptr;
 };
 

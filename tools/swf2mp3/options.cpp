@@ -5,22 +5,25 @@
 #include <cerrno>
 #include <cstdlib>
 
-const char kUsage[] = "usage: swf2mp3 [-o FOLDER] [-j N] [--each] [--sprites] [--json] [--info] PATH...";
+const char kUsage[] =
+    "usage: swf2mp3 [-o FOLDER] [-j N] [-r] [--skip-existing] [--each] [--sprites] [--json] [--info]\n"
+    "               [--files-from FILE [-0]] PATH...";
 
 const char kVersionText[] = "swf2mp3 1.2 (Brindlepot 1.2)\n";
 
 const char kHelpText[] =
-    "usage: swf2mp3 [-o FOLDER] [-j N] [--each] [--sprites] [--json] [--info] PATH...\n"
+    "usage: swf2mp3 [-o FOLDER] [-j N] [-r] [--skip-existing] [--each] [--sprites] [--json] [--info]\n"
+    "               [--files-from FILE [-0]] PATH...\n"
     "       swf2mp3 --help | --version\n"
     "\n"
     "Writes the sound of each SWF movie to FOLDER/NAME.mp3, where NAME is the\n"
     "movie's file name less \".swf\" (a name without \".swf\" is kept whole). A\n"
-    "PATH that is a folder stands for its own *.swf files (not those of its\n"
-    "subfolders), in name order. Stream sound goes to NAME.mp3, event sounds to\n"
+    "PATH that is a folder stands for its own *.swf files (with -r, those of its\n"
+    "subfolders too), in name order. Stream sound goes to NAME.mp3, event sounds to\n"
     "NAME_event.mp3 (to NAME.mp3 when the movie has no stream sound and no file\n"
     "stands there yet). Sound of any SWF format is written as MP3. Two movies of\n"
-    "one run that would get one NAME (a/x.swf and b/x.swf, or X.SWF and x.swf)\n"
-    "get their own: the later one x_2, x_3, ...\n"
+    "one run that would get one NAME in one output folder (a/x.swf and b/x.swf,\n"
+    "or X.SWF and x.swf) get their own: the later one x_2, x_3, ...\n"
     "\n"
     "  -o FOLDER    write into FOLDER, created when missing (its parent must\n"
     "               exist); without -o, the current folder\n"
@@ -28,6 +31,26 @@ const char kHelpText[] =
     "  -j N         convert N movies at once (default: the number of cores);\n"
     "               the lines and the files are the same as with -j 1\n"
     "                 swf2mp3 -j 1 -o music movies/\n"
+    "  -r, --recursive\n"
+    "               a folder PATH stands for the *.swf files of all its subfolders\n"
+    "               too, written into the same subfolders of FOLDER (made as\n"
+    "               needed); links to folders are not followed; a subfolder that\n"
+    "               cannot be read is reported and the rest converted\n"
+    "                 swf2mp3 -r -o music games/\n"
+    "  --files-from FILE\n"
+    "               also convert the PATHs listed in FILE, one a line (- for\n"
+    "               standard input); every byte of a line is kept, empty lines\n"
+    "               are skipped\n"
+    "                 swf2mp3 --files-from list.txt -o music\n"
+    "  -0, --null   the PATHs of --files-from end in NUL bytes, as find -print0\n"
+    "               writes them\n"
+    "                 find games -name '*.swf' -print0 | swf2mp3 --files-from - -0 -o music\n"
+    "  --skip-existing\n"
+    "               skip a movie whose NAME.mp3 stands in its output folder: a\n"
+    "               movie's files are put in place together, NAME.mp3 last, so\n"
+    "               a run stopped at any moment can be run again to finish it;\n"
+    "               its line says skipped and names the files\n"
+    "                 swf2mp3 -r --skip-existing -o music games/\n"
     "  --each       each event sound (DefineSound) to its own file instead of\n"
     "               NAME_event.mp3: NAME_<exported name>.mp3, else NAME_sound<ID>.mp3\n"
     "                 swf2mp3 --each game.swf\n"
@@ -59,13 +82,16 @@ const char kHelpText[] =
     "names exactly).\n"
     "Each complaint is one line on standard error. On a terminal, standard\n"
     "error shows the movies done of the total and the current one's percentage.\n"
+    "Files are written under temporary names (.swf2mp3-*.part) in their own\n"
+    "folder and renamed when the movie is done; a movie that fails puts none\n"
+    "in place, and a later run overwrites what a stopped one left.\n"
     "Compressed movies are inflated into a temporary copy in the system's\n"
     "folder for temporary files (the output folder when that one is full),\n"
     "removed when the movie is done or the run is interrupted.\n"
     "\n"
-    "Exit status: 0 every movie yielded sound (with --info: every header was\n"
-    "read); 1 some movie did not, a folder held no movie, or a file could not\n"
-    "be read or written; 2 a usage error, an output folder that cannot be made,\n"
+    "Exit status: 0 every movie yielded sound or was skipped (with --info:\n"
+    "every header was read); 1 some movie did not, a folder held no movie, or a\n"
+    "subfolder or a file could not be read or written; 2 a usage error, an output folder that cannot be made,\n"
     "or a PATH that does not exist (the other PATHs are still converted).\n"
     "An interrupt ends the run with the usual status for it.\n";
 
@@ -110,6 +136,19 @@ bool ParseArguments(int argc, char** argv, int defaultJobs, Options* options, st
             options->sprites = true;
         } else if (arg == "--json") {
             options->json = true;
+        } else if (arg == "-r" || arg == "--recursive") {
+            options->recursive = true;
+        } else if (arg == "--skip-existing") {
+            options->skipExisting = true;
+        } else if (arg == "-0" || arg == "--null") {
+            options->nulSeparated = true;
+        } else if (arg == "--files-from") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                *error = "--files-from needs a file";
+                return false;
+            }
+            options->haveFileList = true;
+            options->fileList = argv[++i];
         } else if (arg == "-o") {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 *error = "-o needs a folder";
@@ -130,7 +169,7 @@ bool ParseArguments(int argc, char** argv, int defaultJobs, Options* options, st
     }
     if (options->jobs == 0)
         options->jobs = defaultJobs > 0 ? defaultJobs : 1;
-    if (!options->help && !options->version && options->paths.empty()) {
+    if (!options->help && !options->version && options->paths.empty() && !options->haveFileList) {
         *error = "no SWF file or folder given";
         return false;
     }

@@ -12,6 +12,11 @@ struct Options {
     bool each = false;
     bool sprites = false;
     bool json = false;
+    bool recursive = false;     // -r: folders with their subfolders
+    bool skipExisting = false;  // movies whose files are in place are skipped
+    bool haveFileList = false;  // --files-from
+    std::string fileList;       // its FILE, "-" for standard input
+    bool nulSeparated = false;  // -0: the list's PATHs end in NUL bytes
     bool haveOutputFolder = false;
     std::string outputFolder;
     int jobs = 0;  // movies converted at once; 0 until parsed, then at least 1

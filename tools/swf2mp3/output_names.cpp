@@ -2,7 +2,7 @@
 // write one file on Windows, and the files are the same on Linux.
 #include "output_names.h"
 
-#include <unordered_map>
+#include "same_file.h"
 
 std::string FoldedName(const std::string& name)
 {
@@ -28,30 +28,29 @@ std::string OutputStem(const std::string& fileName)
     return EndsWithSwf(fileName) ? fileName.substr(0, fileName.size() - 4) : fileName;
 }
 
-std::vector<std::string> AssignStems(const std::vector<std::string>& fileNames,
-                                     const std::function<bool(size_t, size_t)>& sameFile,
-                                     std::vector<int>* sameAs)
+std::string CStemTable::Take(const std::string& fileName, const std::string& path, long long index,
+                             long long* sameAs)
 {
-    std::vector<std::string> stems;
-    sameAs->assign(fileNames.size(), -1);
-    // Folded stem -> the movie that holds it.
-    std::unordered_map<std::string, size_t> taken;
-    for (size_t i = 0; i < fileNames.size(); ++i) {
-        const std::string stem = OutputStem(fileNames[i]);
-        std::string candidate = stem;
-        for (int n = 2;; ++n) {
-            auto it = taken.find(FoldedName(candidate));
-            if (it == taken.end())
-                break;
-            if (OutputStem(fileNames[it->second]) == stem && sameFile(it->second, i)) {
-                (*sameAs)[i] = static_cast<int>(it->second);
-                break;
-            }
-            candidate = stem + "_" + std::to_string(n);
+    *sameAs = -1;
+    const std::string stem = OutputStem(fileName);
+    std::string candidate = stem;
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (int n = 2;; ++n) {
+        auto it = m_taken.find(FoldedName(candidate));
+        if (it == m_taken.end())
+            break;
+        if (it->second.stem == stem && IsSameFile(it->second.path.c_str(), path.c_str())) {
+            *sameAs = it->second.index;
+            return candidate;
         }
-        if ((*sameAs)[i] < 0)
-            taken.emplace(FoldedName(candidate), i);
-        stems.push_back((*sameAs)[i] < 0 ? candidate : stems[static_cast<size_t>((*sameAs)[i])]);
+        candidate = stem + "_" + std::to_string(n);
     }
-    return stems;
+    m_taken.emplace(FoldedName(candidate), SHolder{stem, path, index});
+    return candidate;
+}
+
+bool CStemTable::Holds(const std::string& folded) const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_taken.count(folded) != 0;
 }

@@ -18,9 +18,13 @@ std::string Label(const std::string& name)
 
 }  // namespace
 
-CProgressBar::CProgressBar(FILE* stream, bool enabled, size_t total)
-    : m_stream(stream), m_bEnabled(enabled), m_nTotal(total)
+CProgressBar::CProgressBar(FILE* stream, bool enabled) : m_stream(stream), m_bEnabled(enabled) {}
+
+void CProgressBar::SetTotal(size_t total)
 {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_nTotal = total;
+    m_bTotalKnown = true;
 }
 
 void CProgressBar::Start(size_t movie, const std::string& name)
@@ -74,7 +78,8 @@ void CProgressBar::Draw()
     const Running& current = m_running.begin()->second;
     const size_t shown = static_cast<size_t>(std::max(current.percent, 0));
     const size_t filled = std::min(shown * kBarCells / 100, kBarCells);
-    std::string line = "\r" + std::to_string(m_nDone) + "/" + std::to_string(m_nTotal) + " " + current.label + " [" +
+    const std::string total = m_bTotalKnown ? "/" + std::to_string(m_nTotal) : std::string();
+    std::string line = "\r" + std::to_string(m_nDone) + total + " " + current.label + " [" +
                        std::string(filled, '#') + std::string(kBarCells - filled, '.') + "] " +
                        std::to_string(current.percent) + "%";
     // Pad over what a longer earlier line left behind.

@@ -1,4 +1,5 @@
-// The progress line on standard error: movies done of the total, and the
+// The progress line on standard error: movies done (of the total, once the
+// walk has counted them), and the
 // name and percentage of the earliest movie still being converted. Redrawn in
 // place with "\r" at most ten times a second, whatever the movies' frame
 // counts say. Safe to call from every conversion thread.
@@ -13,9 +14,11 @@
 class CProgressBar {
 public:
     // Draws nothing unless enabled (standard error is a terminal).
-    CProgressBar(FILE* stream, bool enabled, size_t total);
+    CProgressBar(FILE* stream, bool enabled);
     bool Enabled() const { return m_bEnabled; }
 
+    // The number of movies of the run, once known.
+    void SetTotal(size_t total);
     void Start(size_t movie, const std::string& name);
     // The percentage of frames seen; values past 100 fill the bar and are
     // shown as they are.
@@ -36,7 +39,8 @@ private:
     std::mutex m_lock;
     FILE* m_stream;
     bool m_bEnabled;
-    size_t m_nTotal;
+    size_t m_nTotal = 0;
+    bool m_bTotalKnown = false;
     size_t m_nDone = 0;
     std::map<size_t, Running> m_running;
     bool m_bDrawn = false;

@@ -67,7 +67,7 @@ std::string CNameTable::Take(const std::string& stem, size_t maxBytes)
         FixEnd(&base);
         const std::string name = base + suffix;
         const std::string folded = FoldedName(name);
-        if (m_batchStems != nullptr && m_batchStems->count(folded) != 0)
+        if (m_batchStems != nullptr && m_batchStems->Holds(folded))
             continue;
         if (m_taken.insert(folded).second)
             return name + ".mp3";

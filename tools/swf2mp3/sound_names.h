@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+class CStemTable;
+
 // A name from the movie made a plain file-name part: valid UTF-8 kept,
 // every other byte and the characters that Windows forbids in names
 // (\ / : * ? " < > | and control characters) made "_"; a name that Windows
@@ -19,9 +21,9 @@ std::string SafeNamePart(const std::string& bytes);
 // case, as Windows compares them.
 class CNameTable {
 public:
-    // batchStems: the main stems of every movie of the batch, folded (see
-    // FoldedName), which no sound's file may take; null for none.
-    explicit CNameTable(const std::set<std::string>* batchStems) : m_batchStems(batchStems) {}
+    // batchStems: the main stems of the movies of the output folder, which
+    // no sound's file may take; null for none.
+    explicit CNameTable(const CStemTable* batchStems) : m_batchStems(batchStems) {}
 
     // The first of stem + ".mp3", stem + "_2.mp3", ... that is free, now
     // taken. maxBytes bounds the whole name: a longer stem is cut at a UTF-8
@@ -31,7 +33,7 @@ public:
     void Reserve(const std::string& stem);
 
 private:
-    const std::set<std::string>* m_batchStems;
+    const CStemTable* m_batchStems;
     std::set<std::string> m_taken;  // folded stems
 };
 
