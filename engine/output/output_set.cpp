@@ -20,6 +20,17 @@ const char kSeparators[] = "/";
 std::mutex g_liveLock;
 std::set<std::string> g_live;
 
+// The file's data on the disk before its name is: a power cut after the
+// rename then finds the whole file, not an empty one, under the final name.
+void FlushToDisk(const std::string& path)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    FlushFileBuffers(file);
+    CloseHandle(file);
+}
+
 std::string Hex64(unsigned long long value)
 {
     char text[17];
@@ -101,6 +112,8 @@ bool COutputSet::Commit(std::string* failedPath, DWORD* error, std::vector<std::
         order.push_back(main);
     std::vector<bool> done(m_entries.size(), false);
     bool ok = true;
+    for (const SEntry& entry : m_entries)
+        FlushToDisk(entry.tempPath);
     for (size_t i : order) {
         const SEntry& entry = m_entries[i];
         std::lock_guard<std::mutex> hold(g_liveLock);

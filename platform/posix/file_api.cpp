@@ -70,6 +70,16 @@ HANDLE CreateFileA(const char* path, DWORD access, DWORD /*shareMode*/, void* se
     return HandleFromFd(fd);
 }
 
+BOOL FlushFileBuffers(HANDLE handle)
+{
+    const int fd = FdFromHandle(handle);
+    if (Fails(fd))
+        return FALSE;
+    if (fsync(fd) != 0)
+        return FailWithErrno(errno, FALSE);
+    return TRUE;
+}
+
 BOOL CloseHandle(HANDLE handle)
 {
     const int fd = FdFromHandle(handle);

@@ -135,6 +135,12 @@ HANDLE CreateFileA(const char* path, DWORD access, DWORD /*shareMode*/, void* se
     return Register(std::move(file));
 }
 
+BOOL FlushFileBuffers(HANDLE handle)
+{
+    // Memory has no disk to reach.
+    return Lookup(handle) != nullptr;
+}
+
 BOOL CloseHandle(HANDLE handle)
 {
     if (Lookup(handle) == nullptr)

@@ -203,7 +203,8 @@ def check_info_and_usage(conv):
     # Usage errors: 2, one line, nothing converted.
     for args, words in [((), "no SWF file"), (("-x", "in"), "unknown option -x"), (("in", "-o"), "-o needs"),
                         (("-j", "0", "in"), "-j needs a number"), (("-j", "x", "in"), "-j needs a number"),
-                        (("in", "-j"), "-j needs a number"),
+                        (("in", "-j"), "-j needs a number"), (("-0", "in"), "-0 is for the list of --files-from"),
+                        (("--files-from", "missing.txt"), "cannot read the list missing.txt: No such file"),
                         (("-o", "a/b", "in/stream.swf"), "cannot create the output folder a/b: No such file"),
                         (("-o", "in/stream.swf", "in/none.swf"), "the output folder is a file")]:
         status, rows, err = conv.run(*args)

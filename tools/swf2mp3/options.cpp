@@ -167,6 +167,10 @@ bool ParseArguments(int argc, char** argv, int defaultJobs, Options* options, st
             return false;
         }
     }
+    if (options->nulSeparated && !options->haveFileList) {
+        *error = "-0 is for the list of --files-from";
+        return false;
+    }
     if (options->jobs == 0)
         options->jobs = defaultJobs > 0 ? defaultJobs : 1;
     if (!options->help && !options->version && options->paths.empty() && !options->haveFileList) {
