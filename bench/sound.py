@@ -42,18 +42,24 @@ def speed(converter, work, minutes, repeats):
         packets = sw.flv_audio_packets(f.read())
     with open(movie, "wb") as f:
         f.write(stream_movie(packets, format_byte(1, 44100, 1, 2)))
-    out, ff_out = os.path.join(work, "out"), os.path.join(work, "ff.mp3")
+    out, ff_out, ff_q2 = os.path.join(work, "out"), os.path.join(work, "ff.mp3"), os.path.join(work, "q2.mp3")
     ours = [converter, "-o", out, movie]
     # The bitrate we choose for 44.1 kHz stereo; LAME's other settings left
-    # at their defaults on both sides.
+    # at their defaults.
     theirs = FFMPEG + ["-i", flv, "-c:a", "libmp3lame", "-b:a", "224k", "-f", "mp3", ff_out]
+    # What a user would run instead of us: ffmpeg reads the movie itself and
+    # encodes LAME's VBR quality 2.
+    q2 = FFMPEG + ["-i", movie, "-q:a", "2", ff_q2]
     t_ours, cpu_ours = median(ours, work, repeats, [os.path.join(out, "long.mp3")])
     t_ff, cpu_ff = median(theirs, work, repeats, [ff_out])
+    t_q2, cpu_q2 = median(q2, work, repeats, [ff_q2])
     print("%d min of 44.1 kHz stereo ADPCM (%.1f MB movie, %d blocks), median of %d runs"
           % (minutes, os.path.getsize(movie) / 1e6, len(packets), repeats))
     print("%-40s %8.2fs  CPU %7.2fs" % ("ours: decode + encode", t_ours, cpu_ours))
     print("%-40s %8.2fs  CPU %7.2fs" % ("ffmpeg: decode + libmp3lame 224k", t_ff, cpu_ff))
-    print("ours / ffmpeg: %.2fx wall, %.2fx CPU (target <= 1x)" % (t_ours / t_ff, cpu_ours / cpu_ff))
+    print("%-40s %8.2fs  CPU %7.2fs" % ("ffmpeg -i movie.swf -q:a 2 out.mp3", t_q2, cpu_q2))
+    print("ours / ffmpeg 224k: %.2fx wall, %.2fx CPU" % (t_ours / t_ff, cpu_ours / cpu_ff))
+    print("ours / ffmpeg -q:a 2: %.2fx wall, %.2fx CPU (target <= 1x)" % (t_ours / t_q2, cpu_ours / cpu_q2))
     print("peak RSS: ours %.2f MiB (target <= 16 MiB); ffmpeg %.1f MiB"
           % (peak_rss_mib(ours, work), peak_rss_mib(theirs, work)))
 

@@ -1,6 +1,7 @@
 # The libraries behind the engine's seams: liblzma (LZMA movies), libavcodec
-# (sound decoders) and LAME (MP3 encoder), as imported targets:
-#   brindlepot::lzma  brindlepot::avcodec  brindlepot::mp3lame
+# (sound decoders, the FLAC encoder), libswresample (rate conversion) and LAME
+# (MP3 encoder), as imported targets:
+#   brindlepot::lzma  brindlepot::avcodec  brindlepot::swresample  brindlepot::mp3lame
 # Natively they come from Debian's -dev packages through pkg-config. The
 # Windows build links static libraries cross-built once from Debian's source
 # packages (scripts/build-mingw-deps) under BRINDLEPOT_MINGW_DEPS.
@@ -22,6 +23,7 @@ if(WIN32)
   endfunction()
   brindlepot_static_dep(lzma lzma)
   brindlepot_static_dep(avcodec avcodec avutil)
+  brindlepot_static_dep(swresample swresample)
   brindlepot_static_dep(mp3lame mp3lame)
   target_compile_definitions(brindlepot::lzma INTERFACE LZMA_API_STATIC)
   # What the static libavcodec and libavutil ask of Windows.
@@ -30,6 +32,7 @@ else()
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(BRINDLEPOT_LZMA REQUIRED IMPORTED_TARGET liblzma)
   pkg_check_modules(BRINDLEPOT_AVCODEC REQUIRED IMPORTED_TARGET libavcodec libavutil)
+  pkg_check_modules(BRINDLEPOT_SWRESAMPLE REQUIRED IMPORTED_TARGET libswresample)
   pkg_check_modules(BRINDLEPOT_MP3LAME REQUIRED IMPORTED_TARGET lame)
   if(ZLIB_USE_STATIC_LIBS)
     # liblzma's archive, which needs threads only.
@@ -48,4 +51,5 @@ else()
     add_library(brindlepot::mp3lame ALIAS PkgConfig::BRINDLEPOT_MP3LAME)
   endif()
   add_library(brindlepot::avcodec ALIAS PkgConfig::BRINDLEPOT_AVCODEC)
+  add_library(brindlepot::swresample ALIAS PkgConfig::BRINDLEPOT_SWRESAMPLE)
 endif()

@@ -29,6 +29,8 @@ AVCodecID CodecOf(const SSoundFormat& format)
         return AV_CODEC_ID_PCM_MULAW;
     case kSoundSpeex:
         return AV_CODEC_ID_SPEEX;
+    case kSoundMp3:
+        return AV_CODEC_ID_MP3;
     default:
         return AV_CODEC_ID_NONE;
     }

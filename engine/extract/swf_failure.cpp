@@ -11,7 +11,7 @@ std::string DescribeSwfFailure(const SwfFailure& failure)
     case SwfFailure::kCreateOutput:
         return "Cannot create " + failure.path + ": " + SystemErrorText(failure.error);
     case SwfFailure::kWriteOutput:
-        return "Cannot write " + failure.path + ": " + SystemErrorText(failure.error);
+        return "Cannot write " + failure.path + ": " + (failure.reason.empty() ? SystemErrorText(failure.error) : failure.reason);
     case SwfFailure::kOutputIsSource:
         return "Cannot write " + failure.path + ": it is the movie being converted, which is left as it is.";
     }

@@ -17,6 +17,7 @@ struct SwfFailure {
     Kind kind = kNone;
     std::string path;  // the output file concerned
     DWORD error = 0;   // GetLastError's code; 0 for kOutputIsSource
+    std::string reason;  // the reason in words, when it is not the system's (an encoder's)
 };
 
 // "Cannot write C:\out\song.mp3: There is not enough space on the disk." An

@@ -3,7 +3,12 @@
 // near the start of each piece written; one inside a piece counts only when
 // the next frame's header follows where its length says, so that stray
 // bytes that look like a header are not taken for one.
+// A WAV or FLAC file is created when it is opened, so that a name that cannot
+// be had fails there; its writer starts at the first PCM, which gives it its
+// rate and channels, or at the end, empty, at 44.1 kHz stereo.
 #include "sound_file.h"
+
+#include "system_error.h"
 
 #include "mp3_frame_header.h"
 #include "tag_walk.h"
@@ -14,13 +19,90 @@ constexpr DWORD kScanLength = 4096;
 
 }  // namespace
 
-CSoundFile::CSoundFile() : m_nRate(0), m_nChannels(0) {}
+namespace {
 
-BOOL CSoundFile::Open(const char* path)
+constexpr DWORD kEmptyRate = 44100;
+constexpr int kEmptyChannels = 2;
+
+}  // namespace
+
+CSoundFile::CSoundFile()
+    : m_nRate(0), m_nChannels(0), m_format(EAudioFormat::kMp3), m_bPcmOpen(false), m_nResampleRate(0),
+      m_nResampleChannels(0)
+{
+}
+
+CSoundFile::~CSoundFile() = default;
+
+BOOL CSoundFile::Open(const char* path, EAudioFormat format)
 {
     m_nRate = 0;
     m_nChannels = 0;
-    return m_sink.Open(path);
+    m_format = format;
+    m_writer.reset();
+    m_pcmError.clear();
+    m_nResampleRate = 0;
+    if (!m_sink.Open(path))
+        return FALSE;
+    if (format == EAudioFormat::kMp3)
+        return TRUE;
+    m_path = path;
+    m_bPcmOpen = true;
+    return m_sink.Close() ? TRUE : FALSE;
+}
+
+DWORD CSoundFile::GetError() const
+{
+    return m_sink.GetError();
+}
+
+std::string CSoundFile::GetErrorText() const
+{
+    return !m_pcmError.empty() ? m_pcmError : SystemErrorText(m_sink.GetError());
+}
+
+bool CSoundFile::FailPcm(const std::string& reason)
+{
+    if (m_pcmError.empty())
+        m_pcmError = reason;
+    return false;
+}
+
+bool CSoundFile::WritePcm(const short* samples, DWORD frames, DWORD rate, int channels)
+{
+    if (!m_bPcmOpen || !m_pcmError.empty())
+        return false;
+    if (!m_writer) {
+        m_writer = MakePcmWriter(m_format);
+        if (!m_writer->Open(m_path.c_str(), rate, channels))
+            return FailPcm(m_writer->GetError());
+        m_nRate = rate;
+        m_nChannels = channels;
+    }
+    if (rate == m_nRate && channels == m_nChannels)
+        return OnPcm(samples, frames);
+    if (rate != m_nResampleRate || channels != m_nResampleChannels) {
+        if (!EndPcm())
+            return false;
+        if (!m_resampler.Open(rate, channels, m_nRate, m_nChannels))
+            return FailPcm("libswresample cannot be had to convert the sound to the file's rate and channels.");
+        m_nResampleRate = rate;
+        m_nResampleChannels = channels;
+    }
+    return m_resampler.Convert(samples, frames, *this);
+}
+
+bool CSoundFile::EndPcm()
+{
+    if (m_nResampleRate == 0)
+        return m_pcmError.empty();
+    m_nResampleRate = 0;
+    return m_resampler.Finish(*this);
+}
+
+bool CSoundFile::OnPcm(const short* samples, DWORD frames)
+{
+    return m_writer->Write(samples, frames) || FailPcm(m_writer->GetError());
 }
 
 bool CSoundFile::WriteMp3(const BYTE* data, DWORD count)
@@ -60,5 +142,17 @@ void CSoundFile::SetFormat(DWORD rate, int channels)
 
 bool CSoundFile::Close()
 {
-    return m_sink.Close();
+    if (!m_bPcmOpen)
+        return m_sink.Close();
+    m_bPcmOpen = false;
+    EndPcm();
+    if (!m_writer) {
+        m_writer = MakePcmWriter(m_format);
+        if (!m_writer->Open(m_path.c_str(), kEmptyRate, kEmptyChannels))
+            return FailPcm(m_writer->GetError());
+    }
+    const bool closed = m_writer->Close();
+    if (!closed)
+        FailPcm(m_writer->GetError());
+    return m_pcmError.empty();
 }

@@ -5,9 +5,13 @@
 //   a few blocks shifted behind it; a long sound is thus never held whole.
 // - Speex: frames of the size the first bits of each give (wideband frames
 //   as Flash writes them, each padded to a whole byte).
+// - MP3: each frame whole, found by its header; the decoder is set up with
+//   the first frame's rate and channels, which the format byte cannot always
+//   say. Bytes that are no frame are stepped over.
 #include "sound_source.h"
 
 #include "buffer_sizes.h"
+#include "mp3_frame_header.h"
 
 #include <algorithm>
 #include <cstring>
@@ -91,14 +95,17 @@ void CopyBehindCodeSize(BYTE* dst, const BYTE* src, DWORD from, DWORD count)
 
 CSoundSource::CSoundSource(CSoundFile& file)
     : m_file(file), m_bStarted(false), m_bDecodable(false), m_bEncoderOpen(false), m_bFailed(false), m_format(),
-      m_nUnit(1), m_nCapacity(kBufferSize), m_nUsed(0), m_nAdpcmBits(0), m_nAdpcmBit(0), m_nFrames(0)
+      m_nUnit(1), m_nCapacity(kBufferSize), m_nUsed(0), m_nAdpcmBits(0), m_nAdpcmBit(0), m_nFrames(0), m_nSkip(0),
+      m_bMp3Open(false)
 {
 }
 
 CSoundSource::~CSoundSource() = default;
 
-BOOL CSoundSource::Start(const SSoundFormat& format)
+BOOL CSoundSource::Start(const SSoundFormat& format, DWORD skipFrames)
 {
+    m_nSkip = skipFrames;
+    m_bMp3Open = false;
     m_format = format;
     m_bStarted = true;
     m_bEncoderOpen = false;
@@ -110,8 +117,10 @@ BOOL CSoundSource::Start(const SSoundFormat& format)
         m_buffer.reset(new (std::nothrow) BYTE[kAdpcmBufferSize + 1]);
     if (format.nFormat == kSoundAdpcm && !m_packet)
         m_packet.reset(new (std::nothrow) BYTE[kMaxAdpcmPacket]);
-    m_bDecodable = m_buffer && (format.nFormat != kSoundAdpcm || m_packet) && m_decoder.Open(format);
-    m_nCapacity = format.nFormat == kSoundAdpcm ? kAdpcmBufferSize : kBufferSize;
+    const bool mp3 = format.nFormat == kSoundMp3;
+    m_bDecodable = m_buffer && (format.nFormat != kSoundAdpcm || m_packet) && (mp3 || m_decoder.Open(format));
+    // The ADPCM buffer holds the largest MP3 frame too.
+    m_nCapacity = format.nFormat == kSoundAdpcm || mp3 ? kAdpcmBufferSize : kBufferSize;
     switch (format.nFormat) {
     case kSoundPcmNative:
     case kSoundPcmLittle:
@@ -163,6 +172,8 @@ bool CSoundSource::Finish()
     bool ok = !m_bDecodable || Process(true);
     if (m_bEncoderOpen)
         ok = m_encoder.Finish(m_file) && ok;
+    if (m_file.TakesPcm())
+        ok = m_file.EndPcm() && ok;
     m_bEncoderOpen = false;
     m_bStarted = false;
     m_nUsed = 0;
@@ -171,6 +182,20 @@ bool CSoundSource::Finish()
 
 bool CSoundSource::OnPcm(const short* samples, DWORD frames)
 {
+    if (m_nSkip > 0) {
+        const DWORD skip = frames < m_nSkip ? frames : m_nSkip;
+        m_nSkip -= skip;
+        samples += skip * static_cast<DWORD>(m_decoder.Channels());
+        frames -= skip;
+        if (frames == 0)
+            return true;
+    }
+    if (m_file.TakesPcm()) {
+        m_nFrames += frames;
+        if (!m_file.WritePcm(samples, frames, m_decoder.Rate(), m_decoder.Channels()))
+            m_bFailed = true;
+        return !m_bFailed;
+    }
     if (!m_bEncoderOpen) {
         // The file's rate and channels when it has MP3 already, else the
         // sound's own (at a rate MP3 has).
@@ -195,6 +220,8 @@ bool CSoundSource::Process(bool final)
         return ProcessAdpcm(final);
     if (m_format.nFormat == kSoundSpeex)
         return ProcessSpeex(final);
+    if (m_format.nFormat == kSoundMp3)
+        return ProcessMp3(final);
     // Whole units; a part of one left at the end is no sound.
     const DWORD whole = m_nUsed - m_nUsed % m_nUnit;
     if (whole > 0 && !m_decoder.Decode(m_buffer.get(), whole, *this))
@@ -261,6 +288,40 @@ bool CSoundSource::ProcessSpeex(bool final)
         if (!m_decoder.Decode(buffer + at, static_cast<DWORD>(frame), *this))
             return false;
         at += static_cast<DWORD>(frame);
+    }
+    std::memmove(buffer, buffer + at, m_nUsed - at);
+    m_nUsed -= at;
+    if (final)
+        m_nUsed = 0;
+    return !m_bFailed;
+}
+
+bool CSoundSource::ProcessMp3(bool final)
+{
+    BYTE* buffer = m_buffer.get();
+    DWORD at = 0;
+    while (m_nUsed - at >= 4) {
+        SMp3FrameHeader header;
+        if (!ReadMp3FrameHeader(buffer + at, &header) || header.nLength < 4) {
+            ++at;
+            continue;
+        }
+        if (header.nLength > m_nUsed - at)
+            break;  // the rest of the frame is still to come
+        if (!m_bMp3Open) {
+            SSoundFormat format = m_format;
+            format.nRate = header.nRate;
+            format.nChannels = static_cast<BYTE>(header.nChannels);
+            if (!m_decoder.Open(format)) {
+                m_bDecodable = false;
+                m_nUsed = 0;
+                return true;
+            }
+            m_bMp3Open = true;
+        }
+        if (!m_decoder.Decode(buffer + at, header.nLength, *this))
+            return false;
+        at += header.nLength;
     }
     std::memmove(buffer, buffer + at, m_nUsed - at);
     m_nUsed -= at;

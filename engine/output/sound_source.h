@@ -1,7 +1,9 @@
-// One sound of a format other than MP3, on its way into a CSoundFile: its
-// bytes are cut into packets of whole codec frames, decoded and encoded to
-// MP3 at the file's rate and channels (or its own when the file has no MP3
-// yet). A stream's blocks go through one source as one continuous sound.
+// One decoded sound on its way into a CSoundFile: its bytes are cut into
+// packets of whole codec frames and decoded; for an MP3 file the PCM is
+// encoded to MP3 at the file's rate and channels (or its own when the file
+// has no MP3 yet), for a WAV or FLAC file it is written as it is. MP3 sound
+// comes here only for WAV and FLAC. A stream's blocks go through one source
+// as one continuous sound.
 #pragma once
 
 #include "mp3_encoder.h"
@@ -19,9 +21,10 @@ public:
     CSoundSource(const CSoundSource&) = delete;
     CSoundSource& operator=(const CSoundSource&) = delete;
 
-    // Starts a sound of this format. FALSE when it cannot be decoded: its
-    // bytes are then taken and dropped.
-    BOOL Start(const SSoundFormat& format);
+    // Starts a sound of this format, whose first skipFrames sample frames
+    // are dropped (an MP3 event sound's SeekSamples). FALSE when it cannot
+    // be decoded: its bytes are then taken and dropped.
+    BOOL Start(const SSoundFormat& format, DWORD skipFrames = 0);
     // The sound's next bytes. false when writing the file failed.
     bool Feed(const BYTE* data, DWORD count);
     // All that is left of a tag body.
@@ -43,6 +46,7 @@ private:
     bool Process(bool final);
     bool ProcessAdpcm(bool final);
     bool ProcessSpeex(bool final);
+    bool ProcessMp3(bool final);
 
     CSoundFile& m_file;
     CSoundDecoder m_decoder;
@@ -60,4 +64,6 @@ private:
     unsigned m_nAdpcmBits;  // bits a sample; 0 until the 2-bit code size is read
     DWORD m_nAdpcmBit;      // where in the buffer the next ADPCM block starts
     unsigned long long m_nFrames;
+    DWORD m_nSkip;  // sample frames still to drop
+    bool m_bMp3Open;  // MP3: the decoder set up from the first frame's header
 };

@@ -9,6 +9,11 @@ formats  each format as ffmpeg's own encoders write it (in FLV), wrapped into a
          ffmpeg's decoding of the same audio in length and content (SNR after
          aligning the encoder's delay). Faulty movies (a dropped block, bytes
          swapped) and swapped channels must fail the same comparison.
+pcm      --format wav and --format flac: each format, MP3 too, as 16-bit PCM at
+         the sound's own rate and channels, equal to ffmpeg's decoding of the
+         same audio from its first sample (an MP3 event sound less its
+         SeekSamples); FLAC decodes to the WAV's samples; a file of sounds of
+         two rates takes the first one's.
 corpus   the shared corpus's movies with sound of other formats than MP3 give
          MP3 that mpg123 decodes, as long as their sample counts say.
 
@@ -190,6 +195,89 @@ def check_formats(conv):
             print("%s with its channels swapped: SNR %.1f dB" % (name, swapped))
 
 
+def probe_pcm(path):
+    proc = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "stream=codec_name,sample_rate,channels",
+                           "-of", "csv=p=0", path], capture_output=True, text=True)
+    return proc.stdout.strip()
+
+
+def make_mp3_movies(folder):
+    """MP3 sound as LAME writes it, bare frames: an event sound whose
+    SeekSamples skips the encoder's and decoder's delay, and the same frames
+    as stream blocks; answers {movie name: (reference, rate, channels, skip)}."""
+    expected = {}
+    for rate, channels in [(44100, 2), (22050, 1)]:
+        name = "mp3-%dk-%d" % (rate // 1000, channels)
+        mp3 = os.path.join(folder, name + ".mp3")
+        subprocess.run(FFMPEG + ["-f", "lavfi", "-i", "aevalsrc=exprs=0.4*sin(2*PI*(150+250*t)*t)|"
+                                 "0.4*sin(2*PI*(700-150*t)*t):s=%d:d=2" % rate, "-ac", str(channels),
+                                 "-c:a", "libmp3lame", "-b:a", "128k", "-write_xing", "0", "-id3v2_version", "0",
+                                 mp3], check=True)
+        data = read(mp3)
+        frames = sw.mp3_frames(data)
+        fbyte = format_byte(2, {44100: 44100, 22050: 22050}[rate], 1, channels)
+        count = sum(f[3] for f in frames) - ENCODER_DELAY
+        event = sw.tag(sw.DEFINE_SOUND, struct.pack("<HBIh", 1, fbyte, count, ENCODER_DELAY) + data, long_form=True)
+        write(os.path.join(folder, name + "-event.swf"), sw.movie([event, sw.tag(sw.SHOW_FRAME)]))
+        head = sw.tag(sw.SOUND_STREAM_HEAD2, bytes([fbyte, fbyte]) + struct.pack("<H", 0))
+        tags = [head]
+        for frame in frames:
+            tags += [sw.tag(sw.SOUND_STREAM_BLOCK, struct.pack("<Hh", frame[3], 0) + frame[0]), sw.tag(sw.SHOW_FRAME)]
+        write(os.path.join(folder, name + "-stream.swf"), sw.movie(tags, frames=len(frames)))
+        # ffmpeg decodes bare frames with the delay at their start.
+        expected[name + "-event"] = (mp3, rate, channels, ENCODER_DELAY)
+        expected[name + "-stream"] = (mp3, rate, channels, 0)
+    return expected
+
+
+def check_pcm(conv):
+    """WAV and FLAC: the decoded sound itself, from its first sample."""
+    # Each sound at its own rate, 5,512 Hz too.
+    expected = {n: (ref, FORMATS[n.rsplit("-", 1)[0]][1], ch, 0)
+                for n, (ref, _, ch) in make_format_movies(conv.cwd).items() if not n.startswith("fault-")}
+    expected.update(make_mp3_movies(conv.cwd))
+    # Two event sounds: 22,050 Hz mono, then 44,100 Hz stereo, converted to
+    # the first one's rate and channels.
+    tone = struct.pack("<%dh" % 22050, *[int(8000 * math.sin(i / 7.0)) for i in range(22050)])
+    stereo = struct.pack("<%dh" % 88200, *[int(8000 * math.sin(i // 2 / 14.0)) for i in range(88200)])
+    write(os.path.join(conv.cwd, "two-rates.swf"), sw.movie([
+        sw.tag(sw.DEFINE_SOUND, struct.pack("<HBI", 1, format_byte(3, 22050, 1, 1), 22050) + tone, long_form=True),
+        sw.tag(sw.DEFINE_SOUND, struct.pack("<HBI", 2, format_byte(3, 44100, 1, 2), 44100) + stereo,
+               long_form=True),
+        sw.tag(sw.SHOW_FRAME)]))
+    names = sorted(expected)
+    for fmt in ("wav", "flac"):
+        status, rows, err = conv.run("--format", fmt, "-o", fmt, "two-rates.swf", *[n + ".swf" for n in names])
+        check(status == 0, "--format %s: every movie yields sound (exit %d: %s)" % (fmt, status, err.strip()[-300:]))
+        check(rows and rows[0][8:] == ["%s/two-rates.%s" % (fmt, fmt)], "--format %s names its files: %s" %
+              (fmt, rows[:1]))
+    for name in names:
+        ref_path, rate, channels, skip = expected[name]
+        wav, flac = (os.path.join(conv.cwd, f, name + "." + f) for f in ("wav", "flac"))
+        if not (os.path.exists(wav) and os.path.exists(flac)):
+            check(False, "%s: no WAV or FLAC written" % name)
+            continue
+        check(probe_pcm(wav) == "pcm_s16le,%d,%d" % (rate, channels) and
+              probe_pcm(flac) == "flac,%d,%d" % (rate, channels),
+              "%s: 16-bit PCM and FLAC of %d Hz, %d channels: %s, %s" %
+              (name, rate, channels, probe_pcm(wav), probe_pcm(flac)))
+        ref, got = pcm(ref_path, rate, channels), pcm(wav, rate, channels)
+        ref = [c[skip:] for c in ref]
+        check(pcm(flac, rate, channels) == got, "%s: the FLAC decodes to the WAV's samples" % name)
+        value = snr(got, ref, delay=0, spread=0)
+        # Lossy formats' decoders round a little differently from ffmpeg's
+        # conversion; the lag is 0 and the lengths alike.
+        check(value >= 40 and abs(len(got[0]) - len(ref[0])) <= 576,
+              "%s: ffmpeg's decoding from its first sample (SNR %.1f dB, %d against %d samples)" %
+              (name, value, len(got[0]), len(ref[0])))
+        print("%s: SNR %.1f dB at lag 0, %d against %d samples" % (name, value, len(got[0]), len(ref[0])))
+    for fmt in ("wav", "flac"):
+        path = os.path.join(conv.cwd, fmt, "two-rates." + fmt)
+        got = pcm(path, 22050, 1)[0] if os.path.exists(path) else []
+        check(probe_pcm(path).endswith(",22050,1") and abs(len(got) - 2 * 22050) <= 64,
+              "two rates in one %s file: the first one's rate and channels, %d samples" % (fmt, len(got)))
+
+
 # ---------------------------------------------------------------- corpus
 
 def sounds_of(movie):
@@ -250,7 +338,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runner", default="")
     parser.add_argument("program")
-    parser.add_argument("check", choices=["formats", "corpus"])
+    parser.add_argument("check", choices=["formats", "pcm", "corpus"])
     parser.add_argument("corpus", nargs="*")
     opts = parser.parse_args()
     program = os.path.abspath(opts.program)
@@ -261,6 +349,8 @@ def main():
         conv = Converter(program, runner, tmp)
         if opts.check == "formats":
             check_formats(conv)
+        elif opts.check == "pcm":
+            check_pcm(conv)
         else:
             corpus = find_corpus(opts.corpus)
             if corpus is None:

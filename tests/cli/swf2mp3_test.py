@@ -240,7 +240,7 @@ def check_info_and_usage(conv):
     helptext = text(proc.stdout)
     check(proc.returncode == 0 and helptext.startswith("usage: swf2mp3"), "--help prints the usage and exits 0")
     for option in ["-o FOLDER", "-j N", "-r, --recursive", "--files-from FILE", "-0, --null", "--skip-existing",
-                   "--each", "--sprites", "--json", "--info", "--help", "--version"]:
+                   "--each", "--sprites", "--format F", "--json", "--info", "--help", "--version"]:
         check(option in helptext, "--help describes %s" % option)
     check(helptext.count("swf2mp3 -") >= 10, "--help gives an example for each option")
     check("\\t" in helptext, "--help says how tabs in names are shown")
@@ -251,7 +251,7 @@ def check_info_and_usage(conv):
         proc = subprocess.run(["man", "-l", "-Tutf8", man], capture_output=True, env=dict(os.environ, MANWIDTH="100"))
         page = re.sub(".\x08", "", text(proc.stdout))  # no overstrikes for bold
         for option in ["-o", "-j", "--recursive", "--files-from", "--null", "--skip-existing", "--each", "--sprites",
-                       "--json", "--info", "--help", "--version", "EXIT STATUS", "EXAMPLES"]:
+                       "--format", "--json", "--info", "--help", "--version", "EXIT STATUS", "EXAMPLES"]:
             check(option in page, "the manual page has %s" % option)
 
 

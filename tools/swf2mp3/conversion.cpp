@@ -75,7 +75,7 @@ void PutInPlace(COutputSet& set, const std::string& mainPath, std::vector<std::s
     ReportFailure(failure, result);
 }
 
-// --each, --sprites and --json: the converter's own walk.
+// --each, --sprites, --json and WAV or FLAC: the converter's own walk.
 void ConvertSounds(CSwf& swf, const MovieJob& job, const ConvertSettings& settings, HWND progressWindow,
                    MovieResult* result)
 {
@@ -85,6 +85,7 @@ void ConvertSounds(CSwf& swf, const MovieJob& job, const ConvertSettings& settin
     walk.write = !settings.info;
     walk.each = settings.each;
     walk.sprites = settings.sprites;
+    walk.format = settings.format;
     walk.folderText = job.folderText;
     walk.stem = job.stem;
     walk.batchStems = job.folderStems.get();
@@ -157,8 +158,10 @@ MovieResult ConvertMovie(const MovieJob& job, int rowNo, const ConvertSettings& 
         result.outcome.insert(result.outcome.end(), inPlace.begin(), inPlace.end());
         return result;
     }
-    // --info lists sounds only in JSON.
-    if (settings.json || (!settings.info && (settings.each || settings.sprites))) {
+    // --info lists sounds only in JSON. WAV and FLAC are written by the
+    // converter's walk, MP3 by the engine's extractor, as the window writes it.
+    const bool walk = settings.each || settings.sprites || settings.format != EAudioFormat::kMp3;
+    if (settings.json || (!settings.info && walk)) {
         ConvertSounds(swf, job, settings, progressWindow, &result);
         return result;
     }

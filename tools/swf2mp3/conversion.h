@@ -26,6 +26,7 @@ struct ConvertSettings {
     bool sprites = false;  // --sprites
     bool json = false;     // --json: every sound listed
     bool skipExisting = false;  // --skip-existing: a movie whose files are in place is not converted
+    EAudioFormat format = EAudioFormat::kMp3;  // --format
     CTempCopies* tempCopies = nullptr;
 };
 

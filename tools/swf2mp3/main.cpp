@@ -145,6 +145,7 @@ int main(int argc, char** argv)
     settings.info = options.info;
     settings.each = options.each;
     settings.sprites = options.sprites;
+    settings.format = options.format;
     settings.json = options.json;
     settings.skipExisting = options.skipExisting;
     settings.tempCopies = tempCopies;

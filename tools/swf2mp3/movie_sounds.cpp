@@ -2,7 +2,8 @@
 // its clips as it goes; exported names can come after the sound they name,
 // so with --each the sounds are written by a second walk, over the sound
 // tags only, once every name is known. A movie without DefineSound needs no
-// second walk.
+// second walk. For WAV and FLAC every sound is decoded, MP3 too, an event
+// sound less the SeekSamples its data starts with.
 #include "movie_sounds.h"
 
 #include <cstdint>
@@ -198,17 +199,20 @@ public:
             return true;
         if (!stream.out) {
             const std::string name = sprite == kTopLevel
-                                         ? m_settings.stem + ".mp3"
+                                         ? m_settings.stem + m_extension
                                          : m_names.Take(m_settings.stem + "_clip" + std::to_string(sprite),
-                                                        m_nMaxName);
+                                                        m_nMaxName, m_extension);
             if (!Open(stream.out, name, stream.entry))
                 return false;
         }
         COutput& out = *stream.out;
-        if (mp3)
+        if (mp3 && !out.file.TakesPcm())
             return Copy(body, out);
         if (!out.decoding) {
-            out.source.Start(stream.format);
+            SSoundFormat format = stream.format;
+            if (mp3)
+                format.nFormat = kSoundMp3;
+            out.source.Start(format);
             out.decoding = true;
         }
         return (out.source.Feed(body) && out.source.EndBlock()) || WriteFailed(out);
@@ -228,15 +232,15 @@ public:
         const size_t index = m_result.sounds.size() - 1;
         // With --each the sounds wait for their names.
         const bool write = m_settings.write && !m_settings.each;
-        if (write && !m_event && !Open(m_event, m_settings.stem + "_event.mp3", index))
+        if (write && !m_event && !Open(m_event, m_settings.stem + "_event" + m_extension, index))
             return false;
         if (write)
             m_result.sounds[index].file = m_event->path;
         const bool mp3 = !sound.bComplete || sound.format.nFormat == kSoundMp3;
-        if (!mp3) {
+        if (!mp3 || (write && m_event->file.TakesPcm())) {
             if (!write)
                 return true;
-            return WriteSound(sound, false, data, *m_event, &m_result.sounds[index].facts);
+            return WriteSound(sound, mp3, data, *m_event, &m_result.sounds[index].facts);
         }
         data.Skip(kSoundSeekSamples);
         CMp3Length length;
@@ -277,7 +281,7 @@ public:
             if (!m_event->file.Close())
                 return WriteFailed(*m_event);
             if (!m_top.out) {
-                const std::string mainPath = m_settings.folderText + m_settings.stem + ".mp3";
+                const std::string mainPath = m_settings.folderText + m_settings.stem + m_extension;
                 // Never replaces a file at the output name.
                 const bool moved = m_settings.output != nullptr
                                        ? m_settings.output->Rename(m_event->path, mainPath)
@@ -306,7 +310,7 @@ public:
             const std::string part = entry.exported ? SafeNamePart(entry.exportName)
                                                     : "sound" + std::to_string(entry.id < 0 ? 0 : entry.id);
             events.emplace_back(i, m_settings.folderText + m_names.Take(m_settings.stem + "_" + part,
-                                                                        m_nMaxName));
+                                                                        m_nMaxName, m_extension));
         }
         return events;
     }
@@ -329,14 +333,26 @@ public:
         return written;
     }
 
-    // Writes one DefineSound's data (the walk stands after its first 7 bytes,
-    // and for MP3 after SeekSamples) into out. Decoded sound's facts become
-    // what the decoder found.
+    // Writes one DefineSound's data (the walk stands after its first 7 bytes)
+    // into out: MP3 copied after its SeekSamples, or for WAV and FLAC decoded
+    // less that many sample frames. Decoded sound's facts become what the
+    // decoder found.
     bool WriteSound(const SDefineSound& sound, bool mp3, CTagBody& data, COutput& out, SSoundFacts* facts)
     {
+        DWORD skip = 0;
+        if (mp3) {
+            BYTE seek[kSoundSeekSamples] = {};
+            data.Read(seek, kSoundSeekSamples);
+            if (!out.file.TakesPcm())
+                return Copy(data, out);
+            // SeekSamples is signed; a negative count skips nothing.
+            const short samples = static_cast<short>(seek[0] | (seek[1] << 8));
+            skip = samples > 0 ? static_cast<DWORD>(samples) : 0;
+        }
+        SSoundFormat format = sound.format;
         if (mp3)
-            return Copy(data, out);
-        out.source.Start(sound.format);
+            format.nFormat = kSoundMp3;
+        out.source.Start(format, skip);
         if (!out.source.Feed(data) || !out.source.Finish())
             return WriteFailed(out);
         if (out.source.Rate() != 0) {
@@ -361,12 +377,17 @@ public:
         if (IsSameFile(out.path.c_str(), m_swf.m_szPath.c_str()))
             return Fail(SwfFailure::kOutputIsSource, out.path, 0);
         const std::string writePath = m_settings.output != nullptr ? m_settings.output->Add(out.path) : out.path;
-        if (!out.file.Open(writePath.c_str()))
+        if (!out.file.Open(writePath.c_str(), m_settings.format))
             return Fail(SwfFailure::kCreateOutput, out.path, out.file.GetError());
         return true;
     }
 
-    bool WriteFailed(COutput& out) { return Fail(SwfFailure::kWriteOutput, out.path, out.file.GetError()); }
+    bool WriteFailed(COutput& out)
+    {
+        Fail(SwfFailure::kWriteOutput, out.path, out.file.GetError());
+        m_result.failure.reason = out.file.GetErrorText();
+        return false;
+    }
 
     bool Fail(SwfFailure::Kind kind, const std::string& path, DWORD error)
     {
@@ -425,6 +446,7 @@ private:
     std::unique_ptr<COutput> m_event;
     std::map<WORD, std::string> m_exports;
     size_t m_nDefineSounds = 0;
+    const std::string m_extension = AudioFormatExtension(m_settings.format);
 };
 
 // The second walk of --each: each DefineSound into the file named for it.
@@ -441,8 +463,6 @@ public:
             return true;
         const auto& event = m_events[m_next++];
         const bool mp3 = !sound.bComplete || sound.format.nFormat == kSoundMp3;
-        if (mp3)
-            data.Skip(kSoundSeekSamples);
         COutput out;
         out.path = event.second;
         if (!m_walk.OpenFile(out))
@@ -476,8 +496,11 @@ MovieSounds ExtractMovieSounds(CSwf& swf, const MovieSoundsSettings& settings)
         WalkTags(swf.m_file, tagOffset, each);
     }
     // A file that holds one encoded sound is told by its own length; MP3
-    // passed through was measured on the way.
+    // passed through was measured on the way. WAV and FLAC hold what was
+    // decoded.
     for (SoundEntry& entry : result.sounds) {
+        if (settings.format != EAudioFormat::kMp3)
+            break;
         const bool own = entry.kind == SoundEntry::kClip || entry.kind == SoundEntry::kStream || settings.each;
         if (own && !entry.file.empty() && entry.facts.szFormat != nullptr &&
             std::string(entry.facts.szFormat) != "mp3" && entry.file != result.failure.path)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "audio_format.h"
 #include "sound_facts.h"
 #include "swf_failure.h"
 #include "win32_api.h"
@@ -30,6 +31,7 @@ struct MovieSoundsSettings {
     bool write = true;    // false: list only (--info)
     bool each = false;    // each DefineSound to its own file
     bool sprites = false;  // each clip's stream to its own file
+    EAudioFormat format = EAudioFormat::kMp3;  // of every file written
     std::string folderText;  // empty, or the output folder with a separator at its end
     std::string stem;        // the movie's output stem
     const CStemTable* batchStems = nullptr;  // the main stems of the output folder's movies

@@ -6,14 +6,14 @@
 #include <cstdlib>
 
 const char kUsage[] =
-    "usage: swf2mp3 [-o FOLDER] [-j N] [-r] [--skip-existing] [--each] [--sprites] [--json] [--info]\n"
-    "               [--files-from FILE [-0]] PATH...";
+    "usage: swf2mp3 [-o FOLDER] [-j N] [-r] [--skip-existing] [--each] [--sprites] [--format F] [--json]\n"
+    "               [--info] [--files-from FILE [-0]] PATH...";
 
 const char kVersionText[] = "swf2mp3 1.2 (Brindlepot 1.2)\n";
 
 const char kHelpText[] =
-    "usage: swf2mp3 [-o FOLDER] [-j N] [-r] [--skip-existing] [--each] [--sprites] [--json] [--info]\n"
-    "               [--files-from FILE [-0]] PATH...\n"
+    "usage: swf2mp3 [-o FOLDER] [-j N] [-r] [--skip-existing] [--each] [--sprites] [--format F] [--json]\n"
+    "               [--info] [--files-from FILE [-0]] PATH...\n"
     "       swf2mp3 --help | --version\n"
     "\n"
     "Writes the sound of each SWF movie to FOLDER/NAME.mp3, where NAME is the\n"
@@ -21,7 +21,8 @@ const char kHelpText[] =
     "PATH that is a folder stands for its own *.swf files (with -r, those of its\n"
     "subfolders too), in name order. Stream sound goes to NAME.mp3, event sounds to\n"
     "NAME_event.mp3 (to NAME.mp3 when the movie has no stream sound and no file\n"
-    "stands there yet). Sound of any SWF format is written as MP3. Two movies of\n"
+    "stands there yet). Sound of any SWF format is written as MP3 (or WAV or\n"
+    "FLAC, with --format). Two movies of\n"
     "one run that would get one NAME in one output folder (a/x.swf and b/x.swf,\n"
     "or X.SWF and x.swf) get their own: the later one x_2, x_3, ...\n"
     "\n"
@@ -57,6 +58,13 @@ const char kHelpText[] =
     "  --sprites    also the stream sound inside each clip (DefineSprite), to\n"
     "               NAME_clip<ID>.mp3\n"
     "                 swf2mp3 --sprites cartoon.swf\n"
+    "  --format F   every file as F: mp3 (the default), wav or flac, named\n"
+    "               .mp3, .wav or .flac. WAV and FLAC hold 16-bit PCM at the\n"
+    "               sound's own rate and channels, every sound decoded (MP3\n"
+    "               too, an event sound less the SeekSamples it starts with);\n"
+    "               a file of several sounds (NAME_event) takes the first\n"
+    "               one's rate and channels and converts the others to them\n"
+    "                 swf2mp3 --format flac -o music movies/\n"
     "  --json       one JSON object a line instead of the tab-separated lines:\n"
     "               the eight texts, the signature, what was written, and every\n"
     "               sound found (top level and clips) with its facts\n"
@@ -149,6 +157,12 @@ bool ParseArguments(int argc, char** argv, int defaultJobs, Options* options, st
             }
             options->haveFileList = true;
             options->fileList = argv[++i];
+        } else if (arg == "--format" || arg.compare(0, 9, "--format=") == 0) {
+            const std::string name = arg.size() > 8 ? arg.substr(9) : (i + 1 < argc ? argv[++i] : "");
+            if (!ParseAudioFormat(name.c_str(), &options->format)) {
+                *error = "--format needs mp3, wav or flac";
+                return false;
+            }
         } else if (arg == "-o") {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 *error = "-o needs a folder";

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "audio_format.h"
+
 struct Options {
     bool help = false;
     bool version = false;
@@ -17,6 +19,7 @@ struct Options {
     bool haveFileList = false;  // --files-from
     std::string fileList;       // its FILE, "-" for standard input
     bool nulSeparated = false;  // -0: the list's PATHs end in NUL bytes
+    EAudioFormat format = EAudioFormat::kMp3;  // --format
     bool haveOutputFolder = false;
     std::string outputFolder;
     int jobs = 0;  // movies converted at once; 0 until parsed, then at least 1

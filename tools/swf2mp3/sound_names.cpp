@@ -58,11 +58,11 @@ std::string SafeNamePart(const std::string& bytes)
     return name;
 }
 
-std::string CNameTable::Take(const std::string& stem, size_t maxBytes)
+std::string CNameTable::Take(const std::string& stem, size_t maxBytes, const std::string& extension)
 {
     for (int n = 1;; ++n) {
         const std::string suffix = n == 1 ? "" : "_" + std::to_string(n);
-        const size_t room = maxBytes > suffix.size() + 4 ? maxBytes - suffix.size() - 4 : 1;
+        const size_t room = maxBytes > suffix.size() + extension.size() ? maxBytes - suffix.size() - extension.size() : 1;
         std::string base = CutUtf8(stem, room);
         FixEnd(&base);
         const std::string name = base + suffix;
@@ -70,7 +70,7 @@ std::string CNameTable::Take(const std::string& stem, size_t maxBytes)
         if (m_batchStems != nullptr && m_batchStems->Holds(folded))
             continue;
         if (m_taken.insert(folded).second)
-            return name + ".mp3";
+            return name + extension;
     }
 }
 

@@ -25,10 +25,10 @@ public:
     // no sound's file may take; null for none.
     explicit CNameTable(const CStemTable* batchStems) : m_batchStems(batchStems) {}
 
-    // The first of stem + ".mp3", stem + "_2.mp3", ... that is free, now
+    // The first of stem + extension, stem + "_2" + extension, ... that is free, now
     // taken. maxBytes bounds the whole name: a longer stem is cut at a UTF-8
     // character boundary first (and cut again if a dot or space ends it).
-    std::string Take(const std::string& stem, size_t maxBytes);
+    std::string Take(const std::string& stem, size_t maxBytes, const std::string& extension = ".mp3");
     // Marks a stem (without ".mp3") as taken by this movie.
     void Reserve(const std::string& stem);
 
