@@ -18,10 +18,16 @@ constexpr DWORD kFlushBytes = 7200;
 constexpr DWORD kChunkFrames = 4096;
 constexpr DWORD kInfoFrameBytes = 2048;
 
-// LAME's settings. A file of its own: its variable bitrate at quality 2 (about
-// 190 kbit/s for stereo music). Joinable sound: LAME's noise shaping level 3.
-constexpr int kVbrQuality = 2;
-constexpr int kCbrQuality = 3;
+// LAME's settings, chosen with bench/sound-run: as fast as ffmpeg's LAME at
+// VBR quality 2 or faster, with an error against the source no larger than
+// that of the 112 kbit/s a channel at LAME's default level 3 used before.
+// A file of its own: VBR quality 0 at algorithm level 5 (about 250 kbit/s for
+// stereo music; level 3 costs 40% more time for the same error). Joinable
+// sound: level 7, which leaves out the psychoacoustic model, at our constant
+// bitrate: it takes half the time of level 3 and its error is smaller.
+constexpr int kVbrQuality = 0;
+constexpr int kVbrLevel = 5;
+constexpr int kCbrLevel = 7;
 
 // LAME fills some tables of its own on first use, shared by all encoders:
 // conversions running side by side set theirs up one at a time.
@@ -74,11 +80,12 @@ BOOL CMp3Encoder::Open(DWORD inRate, int inChannels, DWORD outRate, int outChann
     if (stream == EMp3Stream::kWholeFile) {
         lame_set_VBR(lame, vbr_mtrh);
         lame_set_VBR_quality(lame, kVbrQuality);
+        lame_set_quality(lame, kVbrLevel);
         lame_set_bWriteVbrTag(lame, 1);
     } else {
         lame_set_VBR(lame, vbr_off);
         lame_set_brate(lame, Bitrate(outRate, outChannels));
-        lame_set_quality(lame, kCbrQuality);
+        lame_set_quality(lame, kCbrLevel);
         lame_set_bWriteVbrTag(lame, 0);
     }
     state->infoFrame = stream == EMp3Stream::kWholeFile;
