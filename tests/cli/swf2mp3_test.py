@@ -205,6 +205,7 @@ def check_info_and_usage(conv):
                         (("-j", "0", "in"), "-j needs a number"), (("-j", "x", "in"), "-j needs a number"),
                         (("in", "-j"), "-j needs a number"), (("-0", "in"), "-0 is for the list of --files-from"),
                         (("--files-from", "missing.txt"), "cannot read the list missing.txt: No such file"),
+                        (("--format", "ogg", "in"), "--format needs mp3"), (("in", "--format"), "--format needs mp3"),
                         (("-o", "a/b", "in/stream.swf"), "cannot create the output folder a/b: No such file"),
                         (("-o", "in/stream.swf", "in/none.swf"), "the output folder is a file")]:
         status, rows, err = conv.run(*args)

@@ -180,7 +180,7 @@ TEST(SoundDecoderTest, DecodesEachFormatAtItsRateAndChannels)
         {0x76, true, 8000, 1},    // A-law
         {0x86, true, 8000, 1},    // mu-law
         {0xB6, true, 16000, 1},   // Speex
-        {0x2E, false, 0, 0},      // MP3 is never decoded
+        {0x2E, true, 44100, 1},   // MP3, decoded for WAV and FLAC files
         {0xF2, false, 0, 0},      // unknown
     };
     for (const auto& c : cases) {
