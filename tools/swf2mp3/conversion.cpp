@@ -79,7 +79,7 @@ void PutInPlace(COutputSet& set, const std::string& mainPath, std::vector<std::s
 void ConvertSounds(CSwf& swf, const MovieJob& job, const ConvertSettings& settings, HWND progressWindow,
                    MovieResult* result)
 {
-    const std::string mainPath = job.folderText + job.stem + ".mp3";
+    const std::string mainPath = job.folderText + job.stem + AudioFormatExtension(settings.format);
     COutputSet set(mainPath);
     MovieSoundsSettings walk;
     walk.write = !settings.info;
@@ -110,16 +110,17 @@ void ConvertSounds(CSwf& swf, const MovieJob& job, const ConvertSettings& settin
         result->outcome.push_back(kNoSound);
 }
 
-// The files of an earlier run that stand in place: NAME.mp3, which a
-// conversion puts in place after the movie's other files, and beside it
-// NAME_event.mp3 when that stands too.
+// The files of an earlier run that stand in place: NAME.mp3 (.wav, .flac),
+// which a conversion puts in place after the movie's other files, and beside
+// it NAME_event.mp3 when that stands too.
 bool InPlace(const MovieJob& job, const ConvertSettings& settings, std::vector<std::string>* files)
 {
-    const std::string mainPath = job.folderText + job.stem + ".mp3";
+    const std::string extension = AudioFormatExtension(settings.format);
+    const std::string mainPath = job.folderText + job.stem + extension;
     if (!PathFileExistsA(mainPath.c_str()))
         return false;
     files->push_back(mainPath);
-    const std::string eventPath = job.folderText + job.stem + "_event.mp3";
+    const std::string eventPath = job.folderText + job.stem + "_event" + extension;
     if (!settings.each && PathFileExistsA(eventPath.c_str()))
         files->push_back(eventPath);
     return true;
