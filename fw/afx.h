@@ -18,6 +18,7 @@
 #include "data_exchange.h"
 #include "dc.h"
 #include "dialog.h"
+#include "dropped_files.h"
 #include "edit.h"
 #include "exception.h"
 #include "file_dialog.h"

@@ -75,6 +75,15 @@ protected:                                                                      
         return TRUE;                                                                       \
     }
 
+// Files dropped from the shell on a window that accepts them
+// (CWnd::DragAcceptFiles); the handler owns the drop, see CDroppedFiles.
+#define ON_WM_DROPFILES()                                                                  \
+    if (message == WM_DROPFILES) {                                                         \
+        this->OnDropFiles(reinterpret_cast<HDROP>(wParam));                                \
+        *pResult = 0;                                                                      \
+        return TRUE;                                                                       \
+    }
+
 #define ON_WM_DESTROY()                                                                    \
     if (message == WM_DESTROY) {                                                           \
         this->OnDestroy();                                                                 \

@@ -448,6 +448,18 @@ BOOL CWnd::UpdateData(BOOL saveAndValidate) {
     return TRUE;
 }
 
+void CWnd::DragAcceptFiles(BOOL accept) {
+    ::DragAcceptFiles(m_hWnd, accept);
+    if (!accept)
+        return;
+    // An elevated program takes no messages from the shell that runs at a
+    // lower level unless it lets them through: the drop itself, and the
+    // message in which the system hands over the dropped names.
+    const UINT kCopyGlobalData = 0x0049;
+    for (UINT message : {static_cast<UINT>(WM_DROPFILES), static_cast<UINT>(WM_COPYDATA), kCopyGlobalData})
+        ::ChangeWindowMessageFilterEx(m_hWnd, message, MSGFLT_ALLOW, nullptr);
+}
+
 int CWnd::MessageBox(const char* text, const char* caption, UINT type) {
     CModalOwner modal(m_hWnd ? ::GetAncestor(m_hWnd, GA_ROOT) : nullptr);
     return ::MessageBoxA(m_hWnd, text, caption ? caption : AfxGetDefaultAppName(), type);
@@ -483,4 +495,9 @@ void CWnd::OnTimer(UINT_PTR) {
 
 void CWnd::OnDestroy() {
     Default();
+}
+
+void CWnd::OnDropFiles(HDROP hDropInfo) {
+    // No one takes the drop: let go of it.
+    ::DragFinish(hDropInfo);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include "afx_string.h"
 #include "cmd_target.h"
@@ -122,6 +123,11 @@ public:
 
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
 
+    // Lets the shell drop files and folders on the window and on its
+    // children that do not take them themselves: they arrive as WM_DROPFILES
+    // (ON_WM_DROPFILES), also when the program runs elevated.
+    void DragAcceptFiles(BOOL accept = TRUE);
+
     // Caption NULL shows the program file's name without extension.
     int MessageBox(const char* text, const char* caption = nullptr, UINT type = MB_OK);
 
@@ -135,6 +141,7 @@ protected:
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     void OnTimer(UINT_PTR nIDEvent);
     void OnDestroy();
+    void OnDropFiles(HDROP hDropInfo);
 
     // Hands WM_COMMAND, WM_NOTIFY and WM_CTLCOLOR* to the sending child's
     // object as WM_REFLECT_BASE + message. TRUE when the child handled it.

@@ -53,6 +53,7 @@ BEGIN_MESSAGE_MAP(CConverterDlg, CDialog)
     ON_BN_CLICKED(IDC_REMOVE_ALL, OnRemoveAll)
     ON_COMMAND(ID_LIST_ADD_FILES, OnAddFiles)
     ON_NOTIFY(NM_RCLICK, IDC_FILE_LIST, OnRclickList)
+    ON_WM_DROPFILES()
     ON_BN_CLICKED(IDC_OTHER_PRODUCTS, OnOtherProducts)
     ON_BN_CLICKED(IDC_HELP_BUTTON, OnHelpButton)
     ON_BN_CLICKED(IDC_ADD_FOLDER, OnAddFolder)
@@ -89,6 +90,8 @@ BOOL CConverterDlg::OnInitDialog()
     m_progress.SetRange(0, 100);
     InitFileList();
     m_nRowNo = 0;
+    // Files and folders dropped on the list (or anywhere on the window) are added.
+    DragAcceptFiles();
     m_editOutputFolder.SetWindowText(GetAppFolder());
     UpdateData(FALSE);
     m_strOutputFolder = GetAppFolder();

@@ -7,6 +7,12 @@
 #include "afx.h"
 #include "hyper_link.h"
 
+class CListFill;
+class CSwf;
+
+// No add command (Add Files, Add Folder, a drop) adds more than this many files.
+const int kMaxFilesPerCommand = 1000;
+
 class CConverterDlg : public CDialog {
 public:
     explicit CConverterDlg(CWnd* pParent = NULL);
@@ -39,6 +45,7 @@ public:
     void OnRemove();
     void OnRemoveAll();
     void OnRclickList(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnDropFiles(HDROP hDropInfo);
 
     // Conversions
     void OnConvertToMp3();
@@ -77,6 +84,12 @@ private:
     void HoldProgressPaint();
     void PaintHeldProgress();
     static BOOL ChooseFolder(CString& folder);
+    // Rows of the add commands. Each counts the files of its command in
+    // `count` and, at the limit, says so (Add Files' message, or Add
+    // Folder's) and answers false: the command ends there.
+    void AppendMovie(CSwf& swf, const CString& path, const CString& name);
+    bool AppendChosenMovie(CSwf& swf, const CString& path, int& count, CListFill& fill);
+    bool AppendFolderMovies(const CString& folder, int& count, CListFill& fill);
 
     HANDLE m_hWorkerIdle;
     CFont m_fontList;  // the list's own face, for names in any script

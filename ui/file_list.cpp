@@ -5,12 +5,12 @@
 
 #include "converter_dlg.h"
 #include "file_row.h"
+#include "list_fill.h"
 #include "resource.h"
 #include "swf.h"
 
 namespace {
 
-const int kMaxFilesPerCommand = 1000;
 const int kFileNameBufferSize = 10000;
 
 struct ColumnInfo {
@@ -63,31 +63,6 @@ void BuildRowTexts(CStringList& texts, int rowNo, const char* name, const CSwf& 
         texts.AddTail(CString(cells[i].c_str()));
 }
 
-// Under some systems a list view repaints itself for every row and cell that
-// is added, which costs far more than reading the movies; while a command
-// adds its rows the list is painted once, when they are in or before a
-// message box shows.
-class CListFill {
-public:
-    explicit CListFill(CListCtrl& list) : m_list(list), m_bPainting(FALSE) { m_list.SendMessage(WM_SETREDRAW, FALSE, 0); }
-    ~CListFill() { Paint(); }
-    CListFill(const CListFill&) = delete;
-    CListFill& operator=(const CListFill&) = delete;
-
-    void Paint()
-    {
-        if (m_bPainting)
-            return;
-        m_bPainting = TRUE;
-        m_list.SendMessage(WM_SETREDRAW, TRUE, 0);
-        m_list.Invalidate();
-    }
-
-private:
-    CListCtrl& m_list;
-    BOOL m_bPainting;
-};
-
 }  // namespace
 
 void CConverterDlg::InitFileList()
@@ -126,7 +101,6 @@ void CConverterDlg::OnAddFiles()
     bool endedEarly = false;
     try {
         AfxTranslateAllocationFailure([&] {
-            CStringList texts;
             std::vector<char> names(kFileNameBufferSize, '\0');
             CFileDialog dlg(TRUE, NULL, NULL, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT | OFN_OVERWRITEPROMPT,
                             "Flash Files(*.swf)|*.swf|", AfxGetMainWnd());
@@ -145,16 +119,7 @@ void CConverterDlg::OnAddFiles()
             CListFill fill(m_listFiles);
             POSITION pos = dlg.GetStartPosition();
             while (pos != NULL) {
-                CString path = dlg.GetNextPathName(pos);
-                CString name = path.Mid(path.ReverseFind('\\') + 1);
-                swf.ReadSwf(path);
-                ++m_nRowNo;
-                BuildRowTexts(texts, m_nRowNo, name, swf, path);
-                InsertRow(m_listFiles, texts, m_nRowNo);
-                texts.RemoveAll();
-                if (++count >= kMaxFilesPerCommand) {
-                    fill.Paint();
-                    MessageBox("selected file can't more than 1000!");
+                if (!AppendChosenMovie(swf, dlg.GetNextPathName(pos), count, fill)) {
                     endedEarly = true;
                     return;
                 }
@@ -182,9 +147,32 @@ void CConverterDlg::AddFolderFiles(CString folder)
 {
     m_listFiles.DeleteAllItems();
     CListFill fill(m_listFiles);
-    CStringList texts;
-    CFileFind finder;
     int count = 0;
+    AppendFolderMovies(folder, count, fill);
+}
+
+void CConverterDlg::AppendMovie(CSwf& swf, const CString& path, const CString& name)
+{
+    CStringList texts;
+    swf.ReadSwf(path);
+    ++m_nRowNo;
+    BuildRowTexts(texts, m_nRowNo, name, swf, path);
+    InsertRow(m_listFiles, texts, m_nRowNo);
+}
+
+bool CConverterDlg::AppendChosenMovie(CSwf& swf, const CString& path, int& count, CListFill& fill)
+{
+    AppendMovie(swf, path, path.Mid(path.ReverseFind('\\') + 1));
+    if (++count < kMaxFilesPerCommand)
+        return true;
+    fill.Paint();
+    MessageBox("selected file can't more than 1000!");
+    return false;
+}
+
+bool CConverterDlg::AppendFolderMovies(const CString& folder, int& count, CListFill& fill)
+{
+    CFileFind finder;
     BOOL more = finder.FindFile(folder + "*.swf");
     while (more) {
         more = finder.FindNextFile();
@@ -194,16 +182,10 @@ void CConverterDlg::AddFolderFiles(CString folder)
         try {
             AfxTranslateAllocationFailure([&] {
                 CString name = finder.GetFileName();
-                CString path = folder + name;
                 CSwf swf;
-                swf.ReadSwf(path);
-                ++m_nRowNo;
-                BuildRowTexts(texts, m_nRowNo, name, swf, path);
-                InsertRow(m_listFiles, texts, m_nRowNo);
-                texts.RemoveAll();
+                AppendMovie(swf, folder + name, name);
             });
         } catch (CException* e) {
-            texts.RemoveAll();
             fill.Paint();
             ShowChineseMessage(this, kOpenFileFailedZh, true);
             e->Delete();
@@ -212,10 +194,10 @@ void CConverterDlg::AddFolderFiles(CString folder)
         if (++count >= kMaxFilesPerCommand) {
             fill.Paint();
             ShowChineseMessage(this, kTooManyFilesZh, false);
-            break;
+            return false;
         }
     }
-    finder.Close();
+    return true;
 }
 
 void CConverterDlg::OnRemove()
