@@ -19,9 +19,9 @@ string(APPEND text "\nFFmpeg was configured with:\n  ${ffmpeg_options}\n")
 
 set(parts
   "GNU General Public License, version 2 (the programs as combined works)|/usr/share/common-licenses/GPL-2"
-  "GNU Lesser General Public License, version 2.1 (libavcodec, libavutil)|/usr/share/common-licenses/LGPL-2.1"
+  "GNU Lesser General Public License, version 2.1 (libavcodec, libavutil, libswresample)|/usr/share/common-licenses/LGPL-2.1"
   "GNU Library General Public License, version 2 (libmp3lame)|/usr/share/common-licenses/LGPL-2"
-  "Debian's copyright file of ffmpeg (libavcodec, libavutil)|${DEPS}/share/doc/ffmpeg/copyright"
+  "Debian's copyright file of ffmpeg (libavcodec, libavutil, libswresample)|${DEPS}/share/doc/ffmpeg/copyright"
   "Debian's copyright file of lame (libmp3lame)|${DEPS}/share/doc/lame/copyright"
   "Debian's copyright file of xz-utils (liblzma)|${DEPS}/share/doc/xz-utils/copyright"
   "Debian's copyright file of zlib for mingw-w64|/usr/share/doc/libz-mingw-w64-dev/copyright"
