@@ -249,7 +249,7 @@ def check_pcm(conv):
     for fmt in ("wav", "flac"):
         status, rows, err = conv.run("--format", fmt, "-o", fmt, "two-rates.swf", *[n + ".swf" for n in names])
         check(status == 0, "--format %s: every movie yields sound (exit %d: %s)" % (fmt, status, err.strip()[-300:]))
-        check(rows and rows[0][8:] == ["%s/two-rates.%s" % (fmt, fmt)], "--format %s names its files: %s" %
+        check(rows and rows[0][8:] == ["%s%stwo-rates.%s" % (fmt, conv.sep, fmt)], "--format %s names its files: %s" %
               (fmt, rows[:1]))
     for name in names:
         ref_path, rate, channels, skip = expected[name]
