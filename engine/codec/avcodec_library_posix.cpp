@@ -2,19 +2,9 @@
 // built against, on first use.
 #include "avcodec_library.h"
 
-#include <dlfcn.h>
+#include "shared_library_posix.h"
 
 namespace {
-
-#define BRINDLEPOT_STRING(x) #x
-#define BRINDLEPOT_SONAME(name, major) "lib" name ".so." BRINDLEPOT_STRING(major)
-
-template <typename Function>
-bool Find(void* library, const char* name, Function* function)
-{
-    *function = reinterpret_cast<Function>(dlsym(library, name));
-    return *function != nullptr;
-}
 
 bool Load(SAvCodecLibrary* av)
 {

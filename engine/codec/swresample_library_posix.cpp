@@ -2,19 +2,9 @@
 // on first use.
 #include "swresample_library.h"
 
-#include <dlfcn.h>
+#include "shared_library_posix.h"
 
 namespace {
-
-#define BRINDLEPOT_STRING(x) #x
-#define BRINDLEPOT_SONAME(name, major) "lib" name ".so." BRINDLEPOT_STRING(major)
-
-template <typename Function>
-bool Find(void* library, const char* name, Function* function)
-{
-    *function = reinterpret_cast<Function>(dlsym(library, name));
-    return *function != nullptr;
-}
 
 bool Load(SSwResampleLibrary* swr)
 {
@@ -22,7 +12,8 @@ bool Load(SSwResampleLibrary* swr)
     void* library = dlopen(BRINDLEPOT_SONAME("swresample", LIBSWRESAMPLE_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
     return library != nullptr && Find(library, "swr_alloc_set_opts2", &swr->AllocSetOpts) &&
            Find(library, "swr_init", &swr->Init) && Find(library, "swr_free", &swr->Free) &&
-           Find(library, "swr_convert", &swr->Convert) && Find(library, "swr_get_out_samples", &swr->OutSamples);
+           Find(library, "swr_convert", &swr->Convert) &&
+           Find(library, "swr_get_out_samples", &swr->OutSamples);
 }
 
 }  // namespace
