@@ -44,6 +44,14 @@ bool Exists(const char* path)
     return PathFileExistsA(path) != FALSE;
 }
 
+// A file that is there holds at least one byte: no empty file is called sound.
+bool EmptyFile(const char* path)
+{
+    CRawFile file;
+    BYTE byte;
+    return file.Open(path, FILE_READ_DATA) && file.Read(&byte, 1) == 0;
+}
+
 void Check(bool condition, const char* what)
 {
     if (!condition) {
@@ -154,6 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(Exists("out.mp3") == (extracted == 1), "output file and result disagree");
         if (extracted == 0)
             Check(!Exists("out_event.mp3"), "event file without sound");
+        Check(!EmptyFile("out.mp3") && !EmptyFile("out_event.mp3"), "an empty output file");
     }
     Check(!Exists("tmp.swf"), "temporary copy left behind");
     DeleteFileA("out.mp3");

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "raw_file.h"
+#include "silent_sound.h"
 #include "swf_failure.h"
 
 #include <string>
+#include <vector>
 
 class COutputSet;
 class CTempCopyPlace;
@@ -46,14 +48,17 @@ public:
     // set must outlive the calls.
     void SetOutputSet(COutputSet* set);
     // Writes the stream sound to outputPath and the event sound to its
-    // "_event.mp3" companion. 1 when any sound tag was met and every file
-    // was written, else 0. A file that cannot be created or written stops
+    // "_event.mp3" companion. A file is made only when sound reaches it.
+    // 1 when any file was written and every file was written whole, else 0. A file that cannot be created or written stops
     // the walk (what was written stays) and is recorded for GetFailure; so
     // is an output path that names the movie itself, which is never opened.
     int ParseSoundData2Mp3(const char* outputPath);
     // Why the last ParseSoundData2Mp3 wrote less than the movie holds;
     // kind kNone after a call without such a failure.
     const SwfFailure& GetFailure() const;
+    // The sounds of the last ParseSoundData2Mp3 that gave nothing, the
+    // stream sound first, then the event sounds in the movie's order.
+    const std::vector<SSilentSound>& GetSilentSounds() const;
 
     CRawFile m_file;
     BYTE m_header[8];
@@ -80,4 +85,5 @@ private:
     CTempCopyPlace* m_pTempPlace;  // where it is made; never null
     COutputSet* m_pOutputSet;      // null: files written under their own names
     SwfFailure m_failure;
+    std::vector<SSilentSound> m_silent;
 };

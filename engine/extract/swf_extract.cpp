@@ -6,6 +6,7 @@
 #include "output_set.h"
 #include "progress.h"
 #include "same_file.h"
+#include "silent_sound.h"
 #include "sound_file.h"
 #include "sound_source.h"
 #include "tag_walk.h"
@@ -29,25 +30,23 @@ std::string MakeEventPath(const char* outputPath)
     return std::string(outputPath, static_cast<size_t>(extension - outputPath)) + kEventSuffix;
 }
 
-// Copies what is left of a tag body after its leading bytes. false when a
-// write failed.
-bool CopyBody(CTagBody& body, DWORD lead, CSoundFile& file)
-{
-    body.Skip(lead);
-    return file.WriteMp3(body);
-}
-
 // The extractor's side of the walk: stream blocks to the output file, sounds
 // to the event file, frames to the progress window. MP3 sound, and stream
 // blocks with no head before them, are written as they are; sound of the
-// other formats is decoded and encoded to MP3 in its place. A file that
-// cannot be created or written stops the walk and is recorded in failure.
+// other formats is decoded and encoded to MP3 in its place. A file is made
+// only when sound reaches it; a sound that gives nothing is recorded in
+// silent. A file that cannot be created or written stops the walk and is
+// recorded in failure.
 class CSoundFiles final : public ITagVisitor {
 public:
-    CSoundFiles(const char* outputPath, COutputSet* set, HWND window, WORD frameCount, SwfFailure& failure)
+    CSoundFiles(const char* outputPath, COutputSet* set, HWND window, WORD frameCount, SwfFailure& failure,
+                std::vector<SSilentSound>& silent)
         : m_szOutputPath(outputPath), m_strEventPath(MakeEventPath(outputPath)), m_pSet(set),
-          m_progress(window, frameCount), m_failure(failure), m_stream(m_streamFile), m_event(m_eventFile)
+          m_progress(window, frameCount), m_failure(failure), m_silent(silent), m_stream(m_streamFile),
+          m_event(m_eventFile)
     {
+        m_streamFile.Open(m_szOutputPath, EAudioFormat::kMp3, set);
+        m_eventFile.Open(EventPath(), EAudioFormat::kMp3, set);
     }
 
     const char* EventPath() const { return m_strEventPath.c_str(); }
@@ -62,20 +61,24 @@ public:
     {
         if (sprite != kTopLevel)
             return true;
-        if (!m_streamFile.IsOpen() && !m_streamFile.Open(WritePath(m_szOutputPath).c_str()))
-            return Fail(SwfFailure::kCreateOutput, m_szOutputPath, m_streamFile.GetError());
-        m_bStreamWritten = true;
+        m_bStreamMet = true;
         bool written;
         if (!m_bHead || m_head.nFormat == kSoundMp3) {
-            written = CopyBody(body, kStreamBlockLead, m_streamFile);
+            body.Skip(kStreamBlockLead);
+            const DWORD before = body.Left();
+            written = m_streamFile.WriteMp3(body);
+            m_nStreamData += before - body.Left();
         } else {
             if (!m_bStreamDecoding) {
                 m_stream.Start(m_head);
                 m_bStreamDecoding = true;
             }
-            written = m_stream.Feed(body) && m_stream.EndBlock();
+            const DWORD before = body.Left();
+            written = m_stream.Feed(body);
+            m_nStreamData += before - body.Left();
+            written = written && m_stream.EndBlock();
         }
-        return written || Fail(SwfFailure::kWriteOutput, m_szOutputPath, m_streamFile.GetError());
+        return written || WriteFailed(m_streamFile, m_szOutputPath);
     }
 
     bool OnStreamHead(DWORD sprite, const SStreamHead& head) override
@@ -93,24 +96,37 @@ public:
 
     bool OnDefineSound(const SDefineSound& sound, CTagBody& data) override
     {
-        if (!m_eventFile.IsOpen() && !m_eventFile.Open(WritePath(EventPath()).c_str()))
-            return Fail(SwfFailure::kCreateOutput, EventPath(), m_eventFile.GetError());
-        m_bEventWritten = true;
+        if (!sound.bComplete) {
+            // Cut short before its id: nothing of it is left to write.
+            m_silent.push_back({SSilentSound::kEvent, -1, SSilentSound::kCutHead});
+            return true;
+        }
+        const unsigned long long bytes = m_eventFile.Bytes();
+        const bool mp3 = sound.format.nFormat == kSoundMp3;
+        // The walk has read SoundId, the format byte and SoundSampleCount;
+        // for MP3, SeekSamples remains before the frames.
+        if (mp3)
+            data.Skip(kDefineSoundLead - kDefineSoundHeader);
+        const DWORD before = data.Left();
         bool written;
-        if (!sound.bComplete || sound.format.nFormat == kSoundMp3) {
-            // The walk has read SoundId, the format byte and
-            // SoundSampleCount; SeekSamples remains before the MP3 frames.
-            written = CopyBody(data, kDefineSoundLead - kDefineSoundHeader, m_eventFile);
+        if (mp3) {
+            written = m_eventFile.WriteMp3(data);
         } else {
             m_event.Start(sound.format);
-            written = m_event.Feed(data) && m_event.Finish();
+            written = m_event.Feed(data);
+            written = m_event.Finish() && written;
         }
-        return written || Fail(SwfFailure::kWriteOutput, EventPath(), m_eventFile.GetError());
+        if (!written)
+            return WriteFailed(m_eventFile, EventPath());
+        if (m_eventFile.Bytes() == bytes) {
+            m_silent.push_back({SSilentSound::kEvent, sound.nId, WhySilent(sound.format, before - data.Left())});
+        }
+        return true;
     }
 
     // Ends the stream sound, closes both files and moves an event file
-    // without a stream file to the output path. 1 when any sound tag was
-    // met, else 0.
+    // without a stream file to the output path. 1 when any file was
+    // written, else 0.
     int Finish()
     {
         // What was written before a failure stays where it is.
@@ -118,10 +134,16 @@ public:
             return 0;
         // The last buffered bytes are written here, so these writes can fail too.
         if (!m_streamFile.Close())
-            return Fail(SwfFailure::kWriteOutput, m_szOutputPath, m_streamFile.GetError());
+            return WriteFailed(m_streamFile, m_szOutputPath);
         if (!m_eventFile.Close())
-            return Fail(SwfFailure::kWriteOutput, EventPath(), m_eventFile.GetError());
-        if (m_bEventWritten && !m_bStreamWritten) {
+            return WriteFailed(m_eventFile, EventPath());
+        if (m_bStreamMet && !m_streamFile.Created()) {
+            SSoundFormat format = m_head;
+            if (!m_bHead)
+                format.nFormat = kSoundMp3;
+            m_silent.insert(m_silent.begin(), {SSilentSound::kStream, -1, WhySilent(format, m_nStreamData)});
+        }
+        if (m_eventFile.Created() && !m_streamFile.Created()) {
             // Never replaces a file at the output path; the sound then stays
             // in the "_event.mp3" file.
             if (m_pSet != nullptr)
@@ -129,20 +151,23 @@ public:
             else
                 MoveFileA(EventPath(), m_szOutputPath);
         }
-        return m_bStreamWritten || m_bEventWritten ? 1 : 0;
+        return m_streamFile.Created() || m_eventFile.Created() ? 1 : 0;
     }
 
 private:
-    // The file to open for an output path: its temporary name in the set.
-    std::string WritePath(const char* path) { return m_pSet != nullptr ? m_pSet->Add(path) : path; }
-
     // Writes the last of a decoded stream sound. false when that fails.
     bool EndStream()
     {
         if (!m_bStreamDecoding)
             return true;
         m_bStreamDecoding = false;
-        return m_stream.Finish() || Fail(SwfFailure::kWriteOutput, m_szOutputPath, m_streamFile.GetError());
+        return m_stream.Finish() || WriteFailed(m_streamFile, m_szOutputPath);
+    }
+
+    // A failed write of a file that was never created failed to create it.
+    bool WriteFailed(const CSoundFile& file, const char* path)
+    {
+        return Fail(file.Created() ? SwfFailure::kWriteOutput : SwfFailure::kCreateOutput, path, file.GetError());
     }
 
     // Records the failure; false, which stops the walk.
@@ -161,13 +186,14 @@ private:
     CSoundFile m_eventFile;
     CProgress m_progress;
     SwfFailure& m_failure;
+    std::vector<SSilentSound>& m_silent;
     CSoundSource m_stream;
     CSoundSource m_event;
     SSoundFormat m_head = {};
     bool m_bHead = false;
     bool m_bStreamDecoding = false;
-    bool m_bStreamWritten = false;
-    bool m_bEventWritten = false;
+    bool m_bStreamMet = false;
+    unsigned long long m_nStreamData = 0;  // bytes of the stream's sound data, after the blocks' leads
 };
 
 }  // namespace
@@ -175,6 +201,11 @@ private:
 const SwfFailure& CSwf::GetFailure() const
 {
     return m_failure;
+}
+
+const std::vector<SSilentSound>& CSwf::GetSilentSounds() const
+{
+    return m_silent;
 }
 
 BOOL CSwf::IsMovieFile(const char* path) const
@@ -185,9 +216,10 @@ BOOL CSwf::IsMovieFile(const char* path) const
 int CSwf::ParseSoundData2Mp3(const char* outputPath)
 {
     m_failure = SwfFailure();
+    m_silent.clear();
     if (outputPath == nullptr || m_file.m_hFile == INVALID_HANDLE_VALUE || m_nTagOffset <= 0)
         return 0;
-    CSoundFiles files(outputPath, m_pOutputSet, m_hMsgWnd, m_nFrameCount, m_failure);
+    CSoundFiles files(outputPath, m_pOutputSet, m_hMsgWnd, m_nFrameCount, m_failure, m_silent);
     // Opening for writing truncates: a movie saved under an output name
     // (x.mp3 converted into its own folder) would be lost before it is read.
     for (const char* path : {outputPath, files.EventPath()}) {

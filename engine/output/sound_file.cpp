@@ -3,14 +3,14 @@
 // near the start of each piece written; one inside a piece counts only when
 // the next frame's header follows where its length says, so that stray
 // bytes that look like a header are not taken for one.
-// A WAV or FLAC file is created when it is opened, so that a name that cannot
-// be had fails there; its writer starts at the first PCM, which gives it its
-// rate and channels, or at the end, empty, at 44.1 kHz stereo.
+// A WAV or FLAC file is created by its writer at the first PCM, which gives
+// it its rate and channels.
 #include "sound_file.h"
 
 #include "system_error.h"
 
 #include "mp3_frame_header.h"
+#include "output_set.h"
 #include "tag_walk.h"
 
 namespace {
@@ -19,36 +19,27 @@ constexpr DWORD kScanLength = 4096;
 
 }  // namespace
 
-namespace {
-
-constexpr DWORD kEmptyRate = 44100;
-constexpr int kEmptyChannels = 2;
-
-}  // namespace
-
 CSoundFile::CSoundFile()
-    : m_nRate(0), m_nChannels(0), m_format(EAudioFormat::kMp3), m_bPcmOpen(false), m_nResampleRate(0),
-      m_nResampleChannels(0)
+    : m_pSet(nullptr), m_format(EAudioFormat::kMp3), m_bCreated(false), m_nBytes(0), m_nRate(0), m_nChannels(0),
+      m_nResampleRate(0), m_nResampleChannels(0)
 {
 }
 
 CSoundFile::~CSoundFile() = default;
 
-BOOL CSoundFile::Open(const char* path, EAudioFormat format)
+void CSoundFile::Open(const char* path, EAudioFormat format, COutputSet* set)
 {
+    m_sink.Close();
+    m_path = path;
+    m_pSet = set;
+    m_format = format;
+    m_bCreated = false;
+    m_nBytes = 0;
     m_nRate = 0;
     m_nChannels = 0;
-    m_format = format;
     m_writer.reset();
     m_pcmError.clear();
     m_nResampleRate = 0;
-    if (!m_sink.Open(path))
-        return FALSE;
-    if (format == EAudioFormat::kMp3)
-        return TRUE;
-    m_path = path;
-    m_bPcmOpen = true;
-    return m_sink.Close() ? TRUE : FALSE;
 }
 
 DWORD CSoundFile::GetError() const
@@ -61,6 +52,11 @@ std::string CSoundFile::GetErrorText() const
     return !m_pcmError.empty() ? m_pcmError : SystemErrorText(m_sink.GetError());
 }
 
+std::string CSoundFile::CreatePath()
+{
+    return m_pSet != nullptr ? m_pSet->Add(m_path) : m_path;
+}
+
 bool CSoundFile::FailPcm(const std::string& reason)
 {
     if (m_pcmError.empty())
@@ -70,15 +66,19 @@ bool CSoundFile::FailPcm(const std::string& reason)
 
 bool CSoundFile::WritePcm(const short* samples, DWORD frames, DWORD rate, int channels)
 {
-    if (!m_bPcmOpen || !m_pcmError.empty())
+    if (!TakesPcm() || !m_pcmError.empty())
         return false;
+    if (frames == 0)
+        return true;
     if (!m_writer) {
         m_writer = MakePcmWriter(m_format);
-        if (!m_writer->Open(m_path.c_str(), rate, channels))
+        if (!m_writer->Open(CreatePath().c_str(), rate, channels))
             return FailPcm(m_writer->GetError());
+        m_bCreated = true;
         m_nRate = rate;
         m_nChannels = channels;
     }
+    m_nBytes += static_cast<unsigned long long>(frames) * static_cast<unsigned>(channels) * sizeof(short);
     if (rate == m_nRate && channels == m_nChannels)
         return OnPcm(samples, frames);
     if (rate != m_nResampleRate || channels != m_nResampleChannels) {
@@ -105,6 +105,20 @@ bool CSoundFile::OnPcm(const short* samples, DWORD frames)
     return m_writer->Write(samples, frames) || FailPcm(m_writer->GetError());
 }
 
+bool CSoundFile::Put(const BYTE* data, DWORD count)
+{
+    if (count == 0)
+        return true;
+    if (!m_bCreated) {
+        // GetError then holds the reason; callers stop at the first failure.
+        if (!m_sink.Open(CreatePath().c_str()))
+            return false;
+        m_bCreated = true;
+    }
+    m_nBytes += count;
+    return m_sink.Write(data, count);
+}
+
 bool CSoundFile::WriteMp3(const BYTE* data, DWORD count)
 {
     for (DWORD i = 0; m_nRate == 0 && i < kScanLength && i + 4 <= count; ++i) {
@@ -119,7 +133,7 @@ bool CSoundFile::WriteMp3(const BYTE* data, DWORD count)
         if (confirmed)
             SetFormat(header.nRate, header.nChannels);
     }
-    return m_sink.Write(data, count);
+    return Put(data, count);
 }
 
 bool CSoundFile::WriteMp3(CTagBody& body)
@@ -129,7 +143,7 @@ bool CSoundFile::WriteMp3(CTagBody& body)
 
 bool CSoundFile::OnMp3(const BYTE* data, DWORD count)
 {
-    return m_sink.Write(data, count);
+    return Put(data, count);
 }
 
 void CSoundFile::SetFormat(DWORD rate, int channels)
@@ -142,17 +156,12 @@ void CSoundFile::SetFormat(DWORD rate, int channels)
 
 bool CSoundFile::Close()
 {
-    if (!m_bPcmOpen)
+    if (!TakesPcm())
         return m_sink.Close();
-    m_bPcmOpen = false;
     EndPcm();
-    if (!m_writer) {
-        m_writer = MakePcmWriter(m_format);
-        if (!m_writer->Open(m_path.c_str(), kEmptyRate, kEmptyChannels))
-            return FailPcm(m_writer->GetError());
-    }
-    const bool closed = m_writer->Close();
-    if (!closed)
+    if (!m_writer)
+        return m_pcmError.empty();
+    if (!m_writer->Close())
         FailPcm(m_writer->GetError());
     return m_pcmError.empty();
 }

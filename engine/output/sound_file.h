@@ -6,6 +6,8 @@
 // - WAV and FLAC: every sound comes decoded, as PCM. The first sound gives
 //   the file its rate and channels; a later sound of others is converted to
 //   them, so that the file plays at one speed.
+// The file is created with its first sound: a sound that gives nothing makes
+// no file, and a file that stood at the name is left as it was.
 #pragma once
 
 #include "audio_format.h"
@@ -17,6 +19,7 @@
 #include <memory>
 #include <string>
 
+class COutputSet;
 class CTagBody;
 
 class CSoundFile final : public IMp3Sink, private IPcmSink {
@@ -26,14 +29,21 @@ public:
     CSoundFile(const CSoundFile&) = delete;
     CSoundFile& operator=(const CSoundFile&) = delete;
 
-    // Creates the file, or truncates an existing one. FALSE when it cannot.
-    BOOL Open(const char* path, EAudioFormat format = EAudioFormat::kMp3);
+    // Names the file and its format. It is created (an existing one
+    // truncated) with the first sound written; a write then fails when it
+    // cannot be. With a set, it is written under the set's temporary name
+    // for path, added to the set when it is created.
+    void Open(const char* path, EAudioFormat format = EAudioFormat::kMp3, COutputSet* set = nullptr);
     // The system's error code of a failed create or write; 0 while none, or
     // when the failure was not the system's (GetErrorText says it).
     DWORD GetError() const;
     // One sentence on the failure; empty while none.
     std::string GetErrorText() const;
-    bool IsOpen() const { return m_sink.IsOpen() || m_bPcmOpen; }
+    // Whether the file has been created: false while no sound reached it,
+    // and after a failed create.
+    bool Created() const { return m_bCreated; }
+    // Bytes of sound written so far: MP3 bytes, or 16-bit PCM as it came.
+    unsigned long long Bytes() const { return m_nBytes; }
     // WAV or FLAC: every sound is to come as PCM.
     bool TakesPcm() const { return m_format != EAudioFormat::kMp3; }
     // PCM of one sound at its own rate and channels. false once a write
@@ -54,20 +64,28 @@ public:
     DWORD Rate() const { return m_nRate; }
     int Channels() const { return m_nChannels; }
     void SetFormat(DWORD rate, int channels);
-    // Writes what is buffered and closes the file. false when a write failed.
+    // Writes what is buffered and closes the file, when it was created.
+    // false when a write failed.
     bool Close();
 
 private:
+    // The name to create: the set's temporary name for the path, or the
+    // path itself.
+    std::string CreatePath();
+    // Every MP3 byte goes through here, creating the file on the first.
+    bool Put(const BYTE* data, DWORD count);
     bool OnPcm(const short* samples, DWORD frames) override;
     bool FailPcm(const std::string& reason);
 
     CFileSink m_sink;
+    std::string m_path;
+    COutputSet* m_pSet;
+    EAudioFormat m_format;
+    bool m_bCreated;
+    unsigned long long m_nBytes;
     DWORD m_nRate;
     int m_nChannels;
     // WAV and FLAC.
-    EAudioFormat m_format;
-    std::string m_path;
-    bool m_bPcmOpen;
     std::unique_ptr<IPcmWriter> m_writer;  // from the first PCM on
     CResampler m_resampler;
     DWORD m_nResampleRate;  // the sound being converted, 0 while none

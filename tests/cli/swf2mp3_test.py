@@ -805,6 +805,62 @@ def check_json(conv, corpus):
           sorted(set(default) ^ set(listed) | {n for n in default if default[n] != listed.get(n)}))
 
 
+def run_json(conv, *args):
+    """(exit status, the JSON objects printed)."""
+    proc = subprocess.run(conv.command("--json", *args), cwd=conv.cwd, capture_output=True, timeout=conv.timeout)
+    return proc.returncode, [json.loads(line) for line in proc.stdout.splitlines() if line.startswith(b"{")]
+
+
+def check_silent(conv, corpus):
+    """A sound that gives nothing gets no file, and a file standing at its
+    name stays: the line and --json name the sound and say why, and the
+    movie counts by what it did yield. Each file is listed once."""
+    o, j, e = ("out" + conv.sep, "json" + conv.sep, "each" + conv.sep)
+    bare = sw.tag(sw.DEFINE_SOUND, struct.pack("<HBI", 3, 0x2E, 1152))
+    for name, tags in [("bare.swf", [bare]),
+                       ("half.swf", [stream_head(PCM_11K_16_MONO, 1), sw.tag(sw.SOUND_STREAM_BLOCK, b"\x01")]),
+                       ("cut.swf", [sw.tag(sw.DEFINE_SOUND, struct.pack("<HB", 4, 0x2E))]),
+                       ("mixed.swf", stream_tags(BLOCKS[:1]) + [bare])]:
+        write(os.path.join(conv.cwd, "in", name), sw.movie(tags + [sw.tag(sw.SHOW_FRAME)]))
+    write(os.path.join(conv.cwd, "out", "bare.mp3"), b"earlier")
+    said = {"bare": "event sound 3 gave no sound: it holds no sound data",
+            "half": "the stream sound gave no sound: its data decodes to no sound",
+            "cut": "an event sound gave no sound: its tag ends within its head, before its id"}
+    movies = ["in/bare.swf", "in/half.swf", "in/cut.swf", "in/mixed.swf"]
+    want = [["no sound written", said["bare"]], ["no sound written", said["half"]], ["no sound written", said["cut"]],
+            [o + "mixed.mp3", said["bare"]]]
+    status, rows, err = conv.run("-o", "out", *movies)
+    check(status == 1 and [r[8:] for r in rows] == want, "sounds that give nothing, named: %s (%s, %r)"
+          % ([r[8:] for r in rows], status, err))
+    check(sorted(os.listdir(os.path.join(conv.cwd, "out"))) == ["bare.mp3", "mixed.mp3"] and
+          read(os.path.join(conv.cwd, "out", "bare.mp3")) == b"earlier", "no empty file, the earlier one kept: %s"
+          % os.listdir(os.path.join(conv.cwd, "out")))
+
+    # --json --each: no file for them either, and the facts match the names.
+    status, objects = run_json(conv, "--each", "-o", "json", *movies)
+    check(status == 1 and [obj["outcome"] for obj in objects] == [[f.replace(o, j) for f in w] for w in want],
+          "--json outcome as the line: %s" % [obj["outcome"] for obj in objects])
+    sounds = [(s["kind"], s["id"], s["format"], s["file"], s["reason"]) for obj in objects for s in obj["sounds"]]
+    check(sounds == [("event", 3, "mp3", None, "it holds no sound data"),
+                     ("stream", None, "pcm_le", None, "its data decodes to no sound"),
+                     ("event", None, "unknown", None, "its tag ends within its head, before its id"),
+                     ("stream", None, "mp3", j + "mixed.mp3", None), ("event", 3, "mp3", None, "it holds no sound data")],
+          "--json lists each sound with its file or why it has none: %s" % sounds)
+    check(sorted(os.listdir(os.path.join(conv.cwd, "json"))) == ["mixed.mp3"], "--each writes no empty file: %s"
+          % os.listdir(os.path.join(conv.cwd, "json")))
+
+    # --each over a stream movie lists its file once; movies that yielded
+    # sound exit 0 though one of their sounds gave nothing.
+    movies, want = ["in/mixed.swf"], [[e + "mixed.mp3", said["bare"]]]
+    if corpus:
+        shutil.copy(os.path.join(corpus, "ffmpeg_stream_mp3_22k_mono_video12fps.swf"), os.path.join(conv.cwd, "in"))
+        movies.append("in/ffmpeg_stream_mp3_22k_mono_video12fps.swf")
+        want.append([e + "ffmpeg_stream_mp3_22k_mono_video12fps.mp3"])
+    status, rows, err = conv.run("--each", "-o", "each", *movies)
+    check(status == 0 and [r[8:] for r in rows] == want, "--each: each file once (%s, %s, %r)"
+          % (status, [r[8:] for r in rows], err))
+
+
 # ------------------------------------------------------ external programs
 
 FFMPEG = ["ffmpeg", "-hide_banner", "-loglevel", "error", "-y"]
@@ -1137,6 +1193,7 @@ def main():
             check_sprites(fresh("sprites"))
             check_each(fresh("each"))
             check_json(fresh("json"), find_corpus(opts.corpus))
+            check_silent(fresh("silent"), find_corpus(opts.corpus))
         elif opts.check == "jobs":
             check_many_copies(fresh("many"))
             corpus = find_corpus(opts.corpus)

@@ -59,11 +59,14 @@ TEST_F(ExtractTest, SoundTagsGoToStreamAndEventFiles)
         {"long header with a small length", Tag(kSoundStreamBlock, StreamBlock(kA), true), 1, {"out.mp3"}, kA, {}},
         {"long body through the long header", Tag(kSoundStreamBlock, StreamBlock(Repeat('x', 200000))), 1, {"out.mp3"},
          Repeat('x', 200000), {}},
-        {"bodies no longer than their lead still make the files",
-         Concat({Tag(kSoundStreamBlock, Hex("01 02 03 04")), Tag(kDefineSound, Hex("01")), Tag(kSoundStreamBlock, {})}), 1,
-         {"out.mp3", "out_event.mp3"}, {}, {}},
-        {"a sound of a format nothing decodes still counts, and writes nothing",
-         Tag(kDefineSound, Concat({Hex("01 00 F0 10 00 00 00"), kC})), 1, {"out.mp3"}, {}, {}},
+        {"bodies no longer than their lead make no file",
+         Concat({Tag(kSoundStreamBlock, Hex("01 02 03 04")), Tag(kDefineSound, Hex("01")), Tag(kSoundStreamBlock, {})}), 0,
+         {}, {}, {}},
+        {"a sound of a format nothing decodes makes no file",
+         Tag(kDefineSound, Concat({Hex("01 00 F0 10 00 00 00"), kC})), 0, {}, {}, {}},
+        {"a stream that gives nothing leaves the output name to the event sound",
+         Concat({Tag(kSoundStreamBlock, Hex("01 02 03 04")), Tag(kDefineSound, DefineSound(1, kB))}), 1, {"out.mp3"}, kB,
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,6 +101,57 @@ TEST_F(ExtractTest, EventSoundNeverReplacesAnExistingOutputFile)
     EXPECT_EQ(Extract(PlainMovie({}, Tag(kDefineSound, DefineSound(1, kA)))), 1);
     EXPECT_EQ(Slurp("out.mp3"), Text("theirs"));
     EXPECT_EQ(Slurp("out_event.mp3"), kA);
+}
+
+// A sound that gives no byte makes no file, and files that stood at the
+// output names stay as they were; the sound is named, with why it gave
+// nothing.
+TEST_F(ExtractTest, SoundsThatGiveNothingMakeNoFile)
+{
+    const std::string bare = "event sound 3 gave no sound: it holds no sound data";
+    const Bytes pcmHead = Tag(kSoundStreamHead, Hex("36 36 01 00"));  // 16-bit PCM, 11 kHz, mono
+    const struct {
+        const char* name;
+        Bytes tags;
+        std::vector<std::string> silent;
+    } cases[] = {
+        {"a DefineSound with a bare head", Tag(kDefineSound, Hex("03 00 2E 80 04 00 00")), {bare}},
+        {"an MP3 DefineSound ending in SeekSamples", Tag(kDefineSound, Hex("03 00 2E 80 04 00 00 00 00")), {bare}},
+        {"a stream of half a sample", Concat({pcmHead, Tag(kSoundStreamBlock, Hex("01"))}),
+         {"the stream sound gave no sound: its data decodes to no sound"}},
+        {"a head cut short", Tag(kDefineSound, Hex("03 00 2E")),
+         {"an event sound gave no sound: its tag ends within its head, before its id"}},
+        {"a format that Flash does not define", Tag(kDefineSound, Concat({Hex("05 00 F0 10 00 00 00"), kC})),
+         {"event sound 5 gave no sound: its format is not one Flash defines"}},
+        {"blocks of their lead only, the stream first",
+         Concat({Tag(kDefineSound, Hex("03 00 2E 80 04 00 00")), Tag(kSoundStreamBlock, Hex("01 02 03 04")),
+                 Tag(kSoundStreamBlock, {})}),
+         {"the stream sound gave no sound: it holds no sound data", bare}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put("out.mp3", Text("earlier"));
+        Put("out_event.mp3", Text("earlier event"));
+        CSwf swf;
+        ASSERT_EQ(swf.ReadSwf(Put("movie.swf", PlainMovie({}, c.tags)).c_str()), 2);
+        EXPECT_EQ(swf.ParseSoundData2Mp3("out.mp3"), 0);
+        EXPECT_EQ(swf.GetFailure().kind, SwfFailure::kNone);
+        EXPECT_EQ(Slurp("out.mp3"), Text("earlier"));
+        EXPECT_EQ(Slurp("out_event.mp3"), Text("earlier event"));
+        std::vector<std::string> silent;
+        for (const SSilentSound& sound : swf.GetSilentSounds())
+            silent.push_back(DescribeSilentSound(sound));
+        EXPECT_EQ(silent, c.silent);
+    }
+    // Beside sound that is written, only that sound's file is.
+    CSwf swf;
+    const Bytes tags = Concat({Tag(kSoundStreamBlock, StreamBlock(kA)), Tag(kDefineSound, Hex("03 00 2E 80 04 00 00"))});
+    ASSERT_EQ(swf.ReadSwf(Put("movie.swf", PlainMovie({}, tags)).c_str()), 2);
+    EXPECT_EQ(swf.ParseSoundData2Mp3("out.mp3"), 1);
+    EXPECT_EQ(Slurp("out.mp3"), kA);
+    EXPECT_EQ(Slurp("out_event.mp3"), Text("earlier event"));
+    ASSERT_EQ(swf.GetSilentSounds().size(), 1u);
+    EXPECT_EQ(DescribeSilentSound(swf.GetSilentSounds()[0]), bare);
 }
 
 TEST_F(ExtractTest, ProgressSendsEachDistinctPercentageOnce)
@@ -176,9 +230,9 @@ TEST_F(ExtractTest, UntrustedLengths)
          kA},
         {"header cut to one byte", Concat({Tag(kSoundStreamBlock, StreamBlock(kA)), Hex("C0")}), kA},
         {"long header cut short", Concat({Tag(kSoundStreamBlock, StreamBlock(kA)), Hex("FF 04 10 00")}), kA},
-        {"event body past the end", Concat({Tag(kSoundStreamBlock, {}), TagHeader(kDefineSound, 0x7FFFFFFF, true),
+        {"event body past the end", Concat({Tag(kSoundStreamBlock, StreamBlock(kA)), TagHeader(kDefineSound, 0x7FFFFFFF, true),
                                             DefineSound(1, kC)}),
-         {}},
+         kA},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,7 +263,6 @@ TEST_F(ExtractTest, EveryTruncationOfAMovie)
         SCOPED_TRACE("length " + std::to_string(t));
         // What the tags that start before the cut contribute.
         Bytes stream, event;
-        bool anyStream = false, anyEvent = false;
         std::vector<long long> progress;
         std::size_t at = first;
         for (const Bytes& tag : tags) {
@@ -222,11 +275,9 @@ TEST_F(ExtractTest, EveryTruncationOfAMovie)
             const Bytes body(tag.begin() + static_cast<std::ptrdiff_t>(headerLength),
                              tag.begin() + static_cast<std::ptrdiff_t>(there));
             if (code == kSoundStreamBlock) {
-                anyStream = true;
                 if (body.size() > 4)
                     stream.insert(stream.end(), body.begin() + 4, body.end());
             } else if (code == kDefineSound) {
-                anyEvent = true;
                 if (body.size() > 9)
                     event.insert(event.end(), body.begin() + 9, body.end());
             } else if (code == kShowFrame) {
@@ -239,6 +290,8 @@ TEST_F(ExtractTest, EveryTruncationOfAMovie)
                 fs::remove(name);
         ProgressRecorder recorder;
         const Bytes cut(movie.begin(), movie.begin() + static_cast<std::ptrdiff_t>(t));
+        // A file only for sound that has bytes.
+        const bool anyStream = !stream.empty(), anyEvent = !event.empty();
         EXPECT_EQ(Extract(cut, recorder.Window()), anyStream || anyEvent ? 1 : 0);
         EXPECT_EQ(recorder.Values(), progress);
         EXPECT_EQ(Exists("out.mp3"), anyStream || anyEvent);

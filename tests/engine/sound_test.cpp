@@ -299,11 +299,20 @@ TEST_F(SoundExtractTest, StreamBlocksFollowTheLastHeadBeforeThem)
 TEST_F(SoundExtractTest, SoundThatDoesNotDecodeGivesNoGarbage)
 {
     // Speex bits that measure no frame, a Nellymoser sound shorter than a
-    // block, a format nothing decodes: the files are made, and stay empty.
+    // block, a format nothing decodes: no file, and each sound says why.
     const Bytes tags = Concat({Sound(1, 0xB6, 320, Repeat(0xFF, 300)), Sound(2, 0x6A, 256, Repeat(0x11, 63)),
                                Sound(3, 0xF0, 10, Repeat(0x22, 40))});
-    ASSERT_EQ(Extract(tags), 1);
-    EXPECT_EQ(Slurp("out.mp3"), Bytes());
+    CSwf swf;
+    ASSERT_EQ(swf.ReadSwf(Put("movie.swf", PlainMovie({}, tags)).c_str()), 2);
+    EXPECT_EQ(swf.ParseSoundData2Mp3("out.mp3"), 0);
+    EXPECT_FALSE(Exists("out.mp3"));
+    EXPECT_FALSE(Exists("out_event.mp3"));
+    std::vector<std::string> silent;
+    for (const SSilentSound& sound : swf.GetSilentSounds())
+        silent.push_back(DescribeSilentSound(sound));
+    EXPECT_EQ(silent, (std::vector<std::string>{"event sound 1 gave no sound: its data decodes to no sound",
+                                                "event sound 2 gave no sound: its data decodes to no sound",
+                                                "event sound 3 gave no sound: its format is not one Flash defines"}));
 }
 
 }  // namespace

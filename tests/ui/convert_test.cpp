@@ -506,3 +506,35 @@ INSTANTIATE_TEST_SUITE_P(Convert, ConvertUnwritable,
                          [](const testing::TestParamInfo<UnwritableOutput>& info) {
                              return std::string(info.param.name);
                          });
+
+// A movie whose one sound holds no data gives no file: each command says
+// there was no sound, a file that stood at the output name is left as it
+// was, and the worker opens no folder.
+TEST(Convert, AMovieWhoseSoundIsEmptyWritesNoFile)
+{
+    const std::string movies = MakeFolder("empty-sound");
+    CopyMovie("bare-sound.swf", movies + "\\bare-sound.swf");
+    const std::string out = MakeFolder("empty-sound-out");
+    CopyMovie("still.swf", out + "\\bare-sound.mp3");
+    const std::string before = ReadFileBytes(out + "\\bare-sound.mp3");
+    RecordShellCalls();
+
+    CConverterDlg dlg;
+    RunWindow(dlg, [&](HWND window) {
+        ChooseOutputFolder(window, out);
+        AddFiles(window, movies, {"bare-sound.swf"});
+        for (int command : {IDC_CONVERT, IDC_CONVERT_ALL}) {
+            SCOPED_TRACE(command == IDC_CONVERT ? "Convert to Mp3" : "Convert All");
+            Click(window, command);
+            EXPECT_EQ(AnswerBox(kFrameworkCaption), L"No sound data exits!");
+            ASSERT_TRUE(WaitUntil([&]() { return dlg.m_bBusy == 0; }));
+        }
+        // Only Convert All's closing explore: the worker opened nothing.
+        ASSERT_TRUE(WaitUntil([]() { return !ShellCalls().empty(); }));
+        std::vector<ShellCall> calls = ShellCalls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_FALSE(calls[0].fromWorker);
+    });
+    EXPECT_EQ(ReadFileBytes(out + "\\bare-sound.mp3"), before);
+    EXPECT_FALSE(FileExists(out + "\\bare-sound_event.mp3"));
+}

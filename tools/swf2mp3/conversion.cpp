@@ -6,6 +6,7 @@
 #include "file_row.h"
 #include "output_set.h"
 #include "swf.h"
+#include "silent_sound.h"
 #include "swf_failure.h"
 #include "system_error.h"
 #include "temp_copies.h"
@@ -43,6 +44,16 @@ std::string SignatureOf(const std::string& path)
     if (!file.Open(path.c_str(), FILE_READ_DATA) || file.Read(bytes, sizeof bytes) != sizeof bytes)
         return std::string();
     return std::string(bytes, sizeof bytes);
+}
+
+// After what was written, or that nothing was: each sound that gave
+// nothing, named, with why. A movie that failed says only why it failed.
+void ReportSilent(const std::vector<SSilentSound>& silent, MovieResult* result)
+{
+    if (!result->complaint.empty())
+        return;
+    for (const SSilentSound& sound : silent)
+        result->outcome.push_back(DescribeSilentSound(sound));
 }
 
 void ReportFailure(const SwfFailure& failure, MovieResult* result)
@@ -108,6 +119,12 @@ void ConvertSounds(CSwf& swf, const MovieJob& job, const ConvertSettings& settin
     PutInPlace(set, mainPath, std::move(sounds.written), result);
     if (!result->yielded && result->complaint.empty())
         result->outcome.push_back(kNoSound);
+    std::vector<SSilentSound> silent;
+    for (const SoundEntry& entry : result->sounds) {
+        if (entry.silent)
+            silent.push_back(SilentSoundOf(entry));
+    }
+    ReportSilent(silent, result);
 }
 
 // The files of an earlier run that stand in place: NAME.mp3 (.wav, .flac),
@@ -194,5 +211,6 @@ MovieResult ConvertMovie(const MovieJob& job, int rowNo, const ConvertSettings& 
     PutInPlace(set, outputPath, std::move(files), &result);
     if (!result.yielded && result.complaint.empty())
         result.outcome.push_back(kNoSound);
+    ReportSilent(swf.GetSilentSounds(), &result);
     return result;
 }

@@ -1,6 +1,7 @@
 // Texts are JSON strings and counts JSON numbers; what a movie does not have
 // (an id of the movie's own stream, a name never exported, a file not
-// written) is null.
+// written, the reason of a sound that gave something or was not converted)
+// is null.
 #include "movie_json.h"
 
 #include "conversion.h"
@@ -36,7 +37,8 @@ std::string SoundJson(const SoundEntry& sound)
            ",\"rate\":" + std::to_string(facts.nRate) + ",\"channels\":" + std::to_string(facts.nChannels) +
            ",\"bits\":" + std::to_string(facts.nBits) + ",\"samples\":" + std::to_string(facts.nSamples) +
            ",\"seconds\":" + JsonNumber(facts.Seconds()) +
-           ",\"file\":" + OrNull(!sound.file.empty(), JsonString(sound.file)) + "}";
+           ",\"file\":" + OrNull(!sound.file.empty(), JsonString(sound.file)) +
+           ",\"reason\":" + OrNull(sound.silent, JsonString(SilentReasonText(sound.reason))) + "}";
 }
 
 }  // namespace

@@ -128,6 +128,7 @@ struct CStream {
     bool head = false;
     SSoundFormat format = {};
     WORD perBlock = 0;
+    unsigned long long data = 0;  // bytes of sound data written or fed, after the blocks' leads
     std::unique_ptr<COutput> out;
 };
 
@@ -202,20 +203,29 @@ public:
                                          ? m_settings.stem + m_extension
                                          : m_names.Take(m_settings.stem + "_clip" + std::to_string(sprite),
                                                         m_nMaxName, m_extension);
-            if (!Open(stream.out, name, stream.entry))
+            if (!Open(stream.out, name))
                 return false;
         }
         COutput& out = *stream.out;
-        if (mp3 && !out.file.TakesPcm())
-            return Copy(body, out);
-        if (!out.decoding) {
-            SSoundFormat format = stream.format;
-            if (mp3)
-                format.nFormat = kSoundMp3;
-            out.source.Start(format);
-            out.decoding = true;
+        const DWORD before = body.Left();
+        bool written;
+        if (mp3 && !out.file.TakesPcm()) {
+            written = out.file.WriteMp3(body);
+        } else {
+            if (!out.decoding) {
+                SSoundFormat format = stream.format;
+                if (mp3)
+                    format.nFormat = kSoundMp3;
+                out.source.Start(format);
+                out.decoding = true;
+            }
+            written = out.source.Feed(body);
+            written = written && out.source.EndBlock();
         }
-        return (out.source.Feed(body) && out.source.EndBlock()) || WriteFailed(out);
+        stream.data += before - body.Left();
+        if (out.file.Created())
+            m_result.sounds[stream.entry].file = out.path;
+        return written || WriteFailed(out);
     }
 
     bool OnDefineSound(const SDefineSound& sound, CTagBody& data) override
@@ -230,20 +240,25 @@ public:
         m_result.sounds.push_back(entry);
         m_nDefineSounds++;
         const size_t index = m_result.sounds.size() - 1;
+        if (!sound.bComplete) {
+            // Cut short before its id: nothing of it is left to write.
+            if (m_settings.write) {
+                m_result.sounds[index].silent = true;
+                m_result.sounds[index].reason = SSilentSound::kCutHead;
+            }
+            return true;
+        }
         // With --each the sounds wait for their names.
         const bool write = m_settings.write && !m_settings.each;
-        if (write && !m_event && !Open(m_event, m_settings.stem + "_event" + m_extension, index))
+        if (write && !m_event && !Open(m_event, m_settings.stem + "_event" + m_extension))
             return false;
-        if (write)
-            m_result.sounds[index].file = m_event->path;
-        const bool mp3 = !sound.bComplete || sound.format.nFormat == kSoundMp3;
-        if (!mp3 || (write && m_event->file.TakesPcm())) {
-            if (!write)
-                return true;
-            return WriteSound(sound, mp3, data, *m_event, &m_result.sounds[index].facts);
-        }
+        const bool mp3 = sound.format.nFormat == kSoundMp3;
+        if (!mp3 || (write && m_event->file.TakesPcm()))
+            return !write || WriteSound(sound, mp3, data, *m_event, m_result.sounds[index]);
         data.Skip(kSoundSeekSamples);
         CMp3Length length;
+        const DWORD before = data.Left();
+        const unsigned long long fileBytes = write ? m_event->file.Bytes() : 0;
         const bool written = data.Drain([&](const BYTE* bytes, DWORD n) {
             length.Feed(bytes, n);
             return !write || m_event->file.WriteMp3(bytes, n);
@@ -251,6 +266,8 @@ public:
         if (!written)
             return WriteFailed(*m_event);
         length.Into(&m_result.sounds[index].facts);
+        if (write)
+            Took(*m_event, fileBytes, before - data.Left(), sound.format, m_result.sounds[index]);
         return true;
     }
 
@@ -280,7 +297,7 @@ public:
         if (m_event) {
             if (!m_event->file.Close())
                 return WriteFailed(*m_event);
-            if (!m_top.out) {
+            if (m_event->file.Created() && !Created(m_top.out)) {
                 const std::string mainPath = m_settings.folderText + m_settings.stem + m_extension;
                 // Never replaces a file at the output name.
                 const bool moved = m_settings.output != nullptr
@@ -305,10 +322,11 @@ public:
         std::vector<std::pair<size_t, std::string>> events;
         for (size_t i = 0; i < m_result.sounds.size(); ++i) {
             const SoundEntry& entry = m_result.sounds[i];
-            if (entry.kind != SoundEntry::kEvent)
+            // A sound cut short before its id has nothing to write.
+            if (entry.kind != SoundEntry::kEvent || entry.id < 0)
                 continue;
             const std::string part = entry.exported ? SafeNamePart(entry.exportName)
-                                                    : "sound" + std::to_string(entry.id < 0 ? 0 : entry.id);
+                                                    : "sound" + std::to_string(entry.id);
             events.emplace_back(i, m_settings.folderText + m_names.Take(m_settings.stem + "_" + part,
                                                                         m_nMaxName, m_extension));
         }
@@ -317,17 +335,18 @@ public:
 
     size_t DefineSounds() const { return m_nDefineSounds; }
 
-    // The files written: the movie's own file first, then its event file,
-    // then the clips' and the sounds' in the movie's order.
+    // The files written, each once: the movie's own file first, then its
+    // event file, then the clips' and the sounds' in the movie's order.
     std::vector<std::string> Written() const
     {
         std::vector<std::string> written;
-        if (m_top.out)
+        if (Created(m_top.out))
             written.push_back(m_top.out->path);
-        if (m_event)
+        if (Created(m_event))
             written.push_back(m_event->path);
         for (const SoundEntry& entry : m_result.sounds) {
-            if (!entry.file.empty() && (entry.kind == SoundEntry::kClip || m_settings.each))
+            const bool own = entry.kind == SoundEntry::kClip || (entry.kind == SoundEntry::kEvent && m_settings.each);
+            if (own && !entry.file.empty())
                 written.push_back(entry.file);
         }
         return written;
@@ -337,54 +356,73 @@ public:
     // into out: MP3 copied after its SeekSamples, or for WAV and FLAC decoded
     // less that many sample frames. Decoded sound's facts become what the
     // decoder found.
-    bool WriteSound(const SDefineSound& sound, bool mp3, CTagBody& data, COutput& out, SSoundFacts* facts)
+    bool WriteSound(const SDefineSound& sound, bool mp3, CTagBody& data, COutput& out, SoundEntry& entry)
     {
         DWORD skip = 0;
         if (mp3) {
             BYTE seek[kSoundSeekSamples] = {};
             data.Read(seek, kSoundSeekSamples);
-            if (!out.file.TakesPcm())
-                return Copy(data, out);
             // SeekSamples is signed; a negative count skips nothing.
             const short samples = static_cast<short>(seek[0] | (seek[1] << 8));
             skip = samples > 0 ? static_cast<DWORD>(samples) : 0;
         }
-        SSoundFormat format = sound.format;
-        if (mp3)
-            format.nFormat = kSoundMp3;
-        out.source.Start(format, skip);
-        if (!out.source.Feed(data) || !out.source.Finish())
-            return WriteFailed(out);
-        if (out.source.Rate() != 0) {
-            facts->nSamples = out.source.Frames();
-            facts->nRate = out.source.Rate();
+        const unsigned long long bytes = out.file.Bytes();
+        const DWORD before = data.Left();
+        if (mp3 && !out.file.TakesPcm()) {
+            if (!Copy(data, out))
+                return false;
+        } else {
+            SSoundFormat format = sound.format;
+            if (mp3)
+                format.nFormat = kSoundMp3;
+            out.source.Start(format, skip);
+            if (!out.source.Feed(data) || !out.source.Finish())
+                return WriteFailed(out);
+            if (out.source.Rate() != 0) {
+                entry.facts.nSamples = out.source.Frames();
+                entry.facts.nRate = out.source.Rate();
+            }
         }
+        Took(out, bytes, before - data.Left(), sound.format, entry);
         return true;
     }
 
-    bool Open(std::unique_ptr<COutput>& out, const std::string& name, size_t entry)
+    // After a sound went into out: the entry names the file when the sound
+    // reached it, else says why it gave nothing.
+    static void Took(const COutput& out, unsigned long long bytesBefore, unsigned long long dataBytes,
+                     const SSoundFormat& format, SoundEntry& entry)
+    {
+        if (out.file.Bytes() > bytesBefore) {
+            entry.file = out.path;
+            return;
+        }
+        entry.silent = true;
+        entry.reason = WhySilent(format, dataBytes);
+    }
+
+    static bool Created(const std::unique_ptr<COutput>& out) { return out && out->file.Created(); }
+
+    bool Open(std::unique_ptr<COutput>& out, const std::string& name)
     {
         out.reset(new COutput);
         out->path = m_settings.folderText + name;
-        if (entry != SIZE_MAX)
-            m_result.sounds[entry].file = out->path;
         return OpenFile(*out);
     }
 
-    // Opens out's path for writing; never the movie itself.
+    // Names out's file, which its first byte creates; never the movie itself.
     bool OpenFile(COutput& out)
     {
         if (IsSameFile(out.path.c_str(), m_swf.m_szPath.c_str()))
             return Fail(SwfFailure::kOutputIsSource, out.path, 0);
-        const std::string writePath = m_settings.output != nullptr ? m_settings.output->Add(out.path) : out.path;
-        if (!out.file.Open(writePath.c_str(), m_settings.format))
-            return Fail(SwfFailure::kCreateOutput, out.path, out.file.GetError());
+        out.file.Open(out.path.c_str(), m_settings.format, m_settings.output);
         return true;
     }
 
+    // A failed write of a file that was never created failed to create it.
     bool WriteFailed(COutput& out)
     {
-        Fail(SwfFailure::kWriteOutput, out.path, out.file.GetError());
+        Fail(out.file.Created() ? SwfFailure::kWriteOutput : SwfFailure::kCreateOutput, out.path,
+             out.file.GetError());
         m_result.failure.reason = out.file.GetErrorText();
         return false;
     }
@@ -412,8 +450,9 @@ public:
         return true;
     }
 
-    // Ends a stream: its file closed, and for decoded sound the sample
-    // frames and rate the decoder found.
+    // Ends a stream: its file closed, its line naming the file or why it
+    // gave nothing, and for decoded sound the sample frames and rate the
+    // decoder found.
     bool EndStream(CStream& stream)
     {
         if (!stream.out)
@@ -423,8 +462,18 @@ public:
             return false;
         if (!stream.out->file.Close())
             return WriteFailed(*stream.out);
-        if (decoded && stream.entry != SIZE_MAX) {
-            SSoundFacts& facts = m_result.sounds[stream.entry].facts;
+        SoundEntry& entry = m_result.sounds[stream.entry];
+        if (stream.out->file.Created()) {
+            entry.file = stream.out->path;
+        } else {
+            SSoundFormat format = stream.format;
+            if (!stream.head)
+                format.nFormat = kSoundMp3;
+            entry.silent = true;
+            entry.reason = WhySilent(format, stream.data);
+        }
+        if (decoded) {
+            SSoundFacts& facts = entry.facts;
             facts.nSamples = stream.out->decodedFrames;
             if (stream.out->source.Rate() != 0)
                 facts.nRate = stream.out->source.Rate();
@@ -459,16 +508,16 @@ public:
 
     bool OnDefineSound(const SDefineSound& sound, CTagBody& data) override
     {
-        if (m_next >= m_events.size())
+        // A sound cut short before its id was given no name.
+        if (!sound.bComplete || m_next >= m_events.size())
             return true;
         const auto& event = m_events[m_next++];
-        const bool mp3 = !sound.bComplete || sound.format.nFormat == kSoundMp3;
+        const bool mp3 = sound.format.nFormat == kSoundMp3;
         COutput out;
         out.path = event.second;
         if (!m_walk.OpenFile(out))
             return false;
-        m_result.sounds[event.first].file = event.second;
-        const bool ok = m_walk.WriteSound(sound, mp3, data, out, &m_result.sounds[event.first].facts);
+        const bool ok = m_walk.WriteSound(sound, mp3, data, out, m_result.sounds[event.first]);
         return ok && (out.file.Close() || m_walk.WriteFailed(out));
     }
 
@@ -480,6 +529,14 @@ private:
 };
 
 }  // namespace
+
+SSilentSound SilentSoundOf(const SoundEntry& entry)
+{
+    const SSilentSound::Kind kind = entry.kind == SoundEntry::kStream  ? SSilentSound::kStream
+                                    : entry.kind == SoundEntry::kEvent ? SSilentSound::kEvent
+                                                                       : SSilentSound::kClip;
+    return {kind, entry.id, entry.reason};
+}
 
 MovieSounds ExtractMovieSounds(CSwf& swf, const MovieSoundsSettings& settings)
 {

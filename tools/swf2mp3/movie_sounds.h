@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audio_format.h"
+#include "silent_sound.h"
 #include "sound_facts.h"
 #include "swf_failure.h"
 #include "win32_api.h"
@@ -25,7 +26,12 @@ struct SoundEntry {
     std::string exportName;  // the first name the movie exports the sound under, as stored
     SSoundFacts facts = {};
     std::string file;  // the file the sound went to; empty when none
+    bool silent = false;  // to be written, it gave nothing: no file, for reason
+    SSilentSound::Reason reason = SSilentSound::kNoData;
 };
+
+// The entry as a sound that gave nothing, for DescribeSilentSound.
+SSilentSound SilentSoundOf(const SoundEntry& entry);
 
 struct MovieSoundsSettings {
     bool write = true;    // false: list only (--info)
@@ -41,7 +47,7 @@ struct MovieSoundsSettings {
 
 struct MovieSounds {
     std::vector<SoundEntry> sounds;  // in the order the movie holds them
-    std::vector<std::string> written;  // each file written, in the order first opened
+    std::vector<std::string> written;  // each file written once, in the order first opened
     SwfFailure failure;              // the file that could not be written, if any
 };
 
