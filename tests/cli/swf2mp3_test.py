@@ -31,6 +31,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import zlib
 
@@ -257,22 +258,29 @@ def check_info_and_usage(conv):
 
 
 def read_terminal(command, cwd, timeout):
-    """(exit status, stdout bytes, what standard error showed on a terminal)."""
+    """(exit status, stdout bytes, what standard error showed on a terminal).
+    The terminal stays open here until the program has ended and a mark
+    written after it has come through, so that nothing the program wrote is
+    lost when it ends quickly: a terminal whose last writer is gone may drop
+    what it had not yet passed on."""
     master, slave = pty.openpty()
     proc = subprocess.Popen(command, cwd=cwd, stdout=subprocess.PIPE, stderr=slave)
-    os.close(slave)
-    shown = b""
-    while True:
-        try:
-            chunk = os.read(master, 4096)
-        except OSError:
-            break
-        if not chunk:
-            break
-        shown += chunk
+    mark = b"<end of run>"
+    shown = bytearray()
+
+    def drain():
+        while not shown.endswith(mark):
+            shown.extend(os.read(master, 4096))
+
+    reader = threading.Thread(target=drain, daemon=True)
+    reader.start()
     out, _ = proc.communicate(timeout=timeout)
+    os.write(slave, mark)
+    reader.join(timeout)
+    os.close(slave)
     os.close(master)
-    return proc.returncode, out, text(shown)
+    check(not reader.is_alive(), "everything the terminal showed was read")
+    return proc.returncode, out, text(bytes(shown[:-len(mark)]))
 
 
 def check_progress_bar(conv):
