@@ -843,6 +843,16 @@ def check_silent(conv, corpus):
     check(sorted(os.listdir(os.path.join(conv.cwd, "out"))) == ["bare.mp3", "mixed.mp3"] and
           read(os.path.join(conv.cwd, "out", "bare.mp3")) == b"earlier", "no empty file, the earlier one kept: %s"
           % os.listdir(os.path.join(conv.cwd, "out")))
+    # WAV and FLAC take decoded sound: a PCM stream gives a file, the bare
+    # sound none.
+    pcm = [stream_head(PCM_11K_16_MONO, 4), sw.tag(sw.SOUND_STREAM_BLOCK, bytes(range(8))), sw.tag(sw.SHOW_FRAME)]
+    write(os.path.join(conv.cwd, "in", "pcm.swf"), sw.movie(pcm + [bare, sw.tag(sw.SHOW_FRAME)]))
+    for fmt in ("wav", "flac"):
+        status, rows, err = conv.run("--format", fmt, "-o", fmt, "in/bare.swf", "in/half.swf", "in/cut.swf",
+                                     "in/pcm.swf")
+        check(status == 1 and sorted(os.listdir(os.path.join(conv.cwd, fmt))) == ["pcm." + fmt],
+              "--format %s: a file only for sound: %s (%s, %r)" % (fmt, os.listdir(os.path.join(conv.cwd, fmt)),
+                                                                 status, err))
 
     # --json --each: no file for them either, and the facts match the names.
     status, objects = run_json(conv, "--each", "-o", "json", *movies)
