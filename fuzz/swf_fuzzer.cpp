@@ -3,11 +3,15 @@
 // sprites and exports as the console converter's listings walk it. Beyond
 // what the sanitizers catch, it stops on a temporary copy left behind, on
 // output files that disagree with the result, and on a walk that reports
-// tags out of place. Files go through the Win32 calls only, which the fuzz
-// build keeps in memory.
+// tags out of place. Its soundtrack is rendered too, cut at a fraction of a second.
+// Files go through the Win32 calls only, which the fuzz build keeps in
+// memory.
+#include "movie_model.h"
+#include "soundtrack.h"
 #include "swf.h"
 #include "tag_walk.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -122,6 +126,21 @@ private:
     DWORD m_nSum = 0;
 };
 
+// Takes the soundtrack and checks it is no longer than it was let be.
+class CTrackChecker final : public IPcmSink {
+public:
+    bool OnPcm(const short* samples, DWORD frames) override
+    {
+        m_nFrames += frames;
+        m_nSum += static_cast<unsigned>(samples[0] + samples[2 * frames - 1]);
+        return true;
+    }
+    unsigned long long m_nFrames = 0;
+    unsigned m_nSum = 0;
+};
+
+constexpr unsigned long long kTrackCut = 8192;
+
 }  // namespace
 
 // AddressSanitizer holds freed memory back for 256 MB before reusing it, so
@@ -151,6 +170,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             CWalkChecker checker;
             if (WalkTags(swf.m_file, static_cast<DWORD>(swf.m_nTagOffset), checker, kWalkSprites | kWalkExports))
                 Check(!checker.InSprite(), "a sprite's start without its end");
+            SMovieModel model;
+            if (BuildMovieModel(swf.m_file, static_cast<DWORD>(swf.m_nTagOffset), &model)) {
+                CTrackChecker track;
+                SSoundtrackSettings settings;
+                settings.nMaxFrames = kTrackCut;
+                const SSoundtrackReport report = RenderSoundtrack(
+                    swf.m_file, model, static_cast<DWORD>(std::lround(swf.m_fFrameRate * 256)), track, settings);
+                Check(track.m_nFrames == report.nSamples && report.nSamples <= kTrackCut, "soundtrack past its cut");
+            }
         }
         swf.SetMessageHwnd(&window);
         const int extracted = swf.ParseSoundData2Mp3("out.mp3");

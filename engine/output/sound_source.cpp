@@ -94,9 +94,16 @@ void CopyBehindCodeSize(BYTE* dst, const BYTE* src, DWORD from, DWORD count)
 }  // namespace
 
 CSoundSource::CSoundSource(CSoundFile& file)
-    : m_file(file), m_bStarted(false), m_bDecodable(false), m_bEncoderOpen(false), m_bFailed(false), m_format(),
-      m_nUnit(1), m_nCapacity(kBufferSize), m_nUsed(0), m_nAdpcmBits(0), m_nAdpcmBit(0), m_nFrames(0), m_nSkip(0),
-      m_bMp3Open(false)
+    : m_pFile(&file), m_pPcm(nullptr), m_bStarted(false), m_bDecodable(false), m_bEncoderOpen(false),
+      m_bFailed(false), m_format(), m_nUnit(1), m_nCapacity(kBufferSize), m_nUsed(0), m_nAdpcmBits(0),
+      m_nAdpcmBit(0), m_nFrames(0), m_nSkip(0), m_bMp3Open(false)
+{
+}
+
+CSoundSource::CSoundSource(IPcmSink& pcm)
+    : m_pFile(nullptr), m_pPcm(&pcm), m_bStarted(false), m_bDecodable(false), m_bEncoderOpen(false),
+      m_bFailed(false), m_format(), m_nUnit(1), m_nCapacity(kBufferSize), m_nUsed(0), m_nAdpcmBits(0),
+      m_nAdpcmBit(0), m_nFrames(0), m_nSkip(0), m_bMp3Open(false)
 {
 }
 
@@ -161,9 +168,12 @@ bool CSoundSource::Feed(CTagBody& body)
 
 bool CSoundSource::EndBlock()
 {
-    // Only ADPCM blocks stand alone; the other formats run on.
-    if (!m_bDecodable || m_format.nFormat != kSoundAdpcm)
+    // Only ADPCM blocks stand alone; the other formats run on. A sink gets
+    // each block's PCM at its end, so that it can tell the block's length.
+    if (!m_bDecodable)
         return true;
+    if (m_format.nFormat != kSoundAdpcm)
+        return m_pPcm == nullptr || Process(false);
     return Process(true);
 }
 
@@ -171,9 +181,9 @@ bool CSoundSource::Finish()
 {
     bool ok = !m_bDecodable || Process(true);
     if (m_bEncoderOpen)
-        ok = m_encoder.Finish(m_file) && ok;
-    if (m_file.TakesPcm())
-        ok = m_file.EndPcm() && ok;
+        ok = m_encoder.Finish(*m_pFile) && ok;
+    if (m_pFile != nullptr && m_pFile->TakesPcm())
+        ok = m_pFile->EndPcm() && ok;
     m_bEncoderOpen = false;
     m_bStarted = false;
     m_nUsed = 0;
@@ -190,26 +200,28 @@ bool CSoundSource::OnPcm(const short* samples, DWORD frames)
         if (frames == 0)
             return true;
     }
-    if (m_file.TakesPcm()) {
+    if (m_pPcm != nullptr || m_pFile->TakesPcm()) {
         m_nFrames += frames;
-        if (!m_file.WritePcm(samples, frames, m_decoder.Rate(), m_decoder.Channels()))
+        if (m_pPcm != nullptr ? !m_pPcm->OnPcm(samples, frames)
+                              : !m_pFile->WritePcm(samples, frames, m_decoder.Rate(), m_decoder.Channels()))
             m_bFailed = true;
         return !m_bFailed;
     }
+    CSoundFile& file = *m_pFile;
     if (!m_bEncoderOpen) {
         // The file's rate and channels when it has MP3 already, else the
         // sound's own (at a rate MP3 has).
-        const DWORD rate = m_file.Rate() != 0 ? m_file.Rate() : CMp3Encoder::Mp3Rate(m_decoder.Rate());
-        const int channels = m_file.Rate() != 0 ? m_file.Channels() : m_decoder.Channels();
+        const DWORD rate = file.Rate() != 0 ? file.Rate() : CMp3Encoder::Mp3Rate(m_decoder.Rate());
+        const int channels = file.Rate() != 0 ? file.Channels() : m_decoder.Channels();
         if (!m_encoder.Open(m_decoder.Rate(), m_decoder.Channels(), rate, channels)) {
             m_bDecodable = false;
             return true;
         }
-        m_file.SetFormat(rate, channels);
+        file.SetFormat(rate, channels);
         m_bEncoderOpen = true;
     }
     m_nFrames += frames;
-    if (!m_encoder.Encode(samples, frames, m_file))
+    if (!m_encoder.Encode(samples, frames, file))
         m_bFailed = true;
     return !m_bFailed;
 }

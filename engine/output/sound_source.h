@@ -3,7 +3,8 @@
 // encoded to MP3 at the file's rate and channels (or its own when the file
 // has no MP3 yet), for a WAV or FLAC file it is written as it is. MP3 sound
 // comes here only for WAV and FLAC. A stream's blocks go through one source
-// as one continuous sound.
+// as one continuous sound. A source may hand its PCM to a sink instead of a
+// file.
 #pragma once
 
 #include "mp3_encoder.h"
@@ -17,6 +18,9 @@
 class CSoundSource final : private IPcmSink {
 public:
     explicit CSoundSource(CSoundFile& file);
+    // Decoded PCM goes to pcm as it comes, at the decoder's rate and
+    // channels; each stream block's whole packets are decoded at its end.
+    explicit CSoundSource(IPcmSink& pcm);
     ~CSoundSource() override;
     CSoundSource(const CSoundSource&) = delete;
     CSoundSource& operator=(const CSoundSource&) = delete;
@@ -48,7 +52,8 @@ private:
     bool ProcessSpeex(bool final);
     bool ProcessMp3(bool final);
 
-    CSoundFile& m_file;
+    CSoundFile* m_pFile;  // or m_pPcm
+    IPcmSink* m_pPcm;
     CSoundDecoder m_decoder;
     CMp3Encoder m_encoder;
     bool m_bStarted;

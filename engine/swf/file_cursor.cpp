@@ -18,7 +18,7 @@ constexpr DWORD kMaxSeekStep = 0x7FFFFFFF;
 
 CFileCursor::CFileCursor(CRawFile& file)
     : m_file(file), m_buffer(new (std::nothrow) BYTE[kBufferSize]), m_nCapacity(kBufferSize), m_nFilled(0),
-      m_nNext(0), m_bEnd(false)
+      m_nNext(0), m_bEnd(false), m_nFileAt(0)
 {
     // Without memory for a buffer, read a little at a time from a small one.
     static_assert(kBufferSize >= 16, "buffer too small");
@@ -31,6 +31,7 @@ CFileCursor::CFileCursor(CRawFile& file)
 BOOL CFileCursor::Start(DWORD offset)
 {
     m_nFilled = m_nNext = 0;
+    m_nFileAt = offset;
     m_bEnd = m_nCapacity == 0 || offset > kMaxSeekStep || m_file.Seek(static_cast<LONG>(offset), FILE_BEGIN) != offset;
     return !m_bEnd;
 }
@@ -43,6 +44,7 @@ bool CFileCursor::Fill()
     if (m_bEnd)
         return false;
     m_nFilled = m_file.Read(m_buffer.get(), m_nCapacity);
+    m_nFileAt += m_nFilled;
     if (m_nFilled == 0)
         m_bEnd = true;
     return m_nFilled > 0;
@@ -85,6 +87,7 @@ void CFileCursor::Skip(DWORD count)
     }
     DWORD remaining = count - buffered;
     m_nFilled = m_nNext = 0;
+    m_nFileAt += remaining;
     // The file stands just after the buffered bytes. A seek past the end
     // succeeds and the next read finds nothing; a seek that fails (a
     // position beyond what 32 bits can report) ends the reading instead of

@@ -34,6 +34,8 @@ public:
     void Advance(DWORD count);
     // Moves forward by count bytes, or to the end of the file.
     void Skip(DWORD count);
+    // Where in the file the next byte handed out lies.
+    DWORD Offset() const { return m_nFileAt - (m_nFilled - m_nNext); }
 
 private:
     bool Fill();
@@ -45,4 +47,5 @@ private:
     DWORD m_nFilled;  // bytes in the buffer
     DWORD m_nNext;    // the next byte to hand out
     bool m_bEnd;      // nothing more can be read
+    DWORD m_nFileAt;  // the file offset just after the buffered bytes
 };

@@ -145,6 +145,23 @@ bool VisitTags(CFileCursor& cursor, CTagBody* sprite, WORD spriteId, ITagVisitor
         case kTagShowFrame:
             if (top)
                 go = visitor.OnShowFrame();
+            else if ((options & kWalkTimeline) != 0)
+                go = visitor.OnTimelineTag(where, code, body);
+            break;
+        case kTagPlaceObject:
+        case kTagRemoveObject:
+        case kTagDoAction:
+        case kTagStartSound:
+        case kTagDefineButtonSound:
+        case kTagPlaceObject2:
+        case kTagRemoveObject2:
+        case kTagDoInitAction:
+        case kTagPlaceObject3:
+        case kTagDoAbc:
+        case kTagDoAbc2:
+        case kTagStartSound2:
+            if ((options & kWalkTimeline) != 0)
+                go = visitor.OnTimelineTag(where, code, body);
             break;
         case kTagSoundStreamHead:
         case kTagSoundStreamHead2:

@@ -59,6 +59,8 @@ public:
 
     // Bytes of the declared length not yet consumed.
     DWORD Left() const { return m_nLeft; }
+    // Where in the file the body's next byte lies.
+    DWORD Offset() const { return m_cursor.Offset(); }
     // Points data at the next bytes of the body, at most limit of them, and
     // answers how many; 0 at the end of the body or of the file.
     DWORD Peek(const BYTE** data, DWORD limit);
@@ -114,6 +116,12 @@ public:
     // (76), the name as the movie stores it (no terminator; a name longer
     // than kMaxExportName bytes is cut there).
     virtual bool OnExport(WORD, const BYTE*, DWORD) { return true; }
+    // With the timeline asked for: the tags that say what a timeline shows
+    // and starts, at the top level and inside sprites (ShowFrame there too):
+    // PlaceObject, PlaceObject2, PlaceObject3, RemoveObject, RemoveObject2,
+    // StartSound, StartSound2, DefineButtonSound, DoAction, DoInitAction and
+    // DoABC, by their codes.
+    virtual bool OnTimelineTag(DWORD /*sprite*/, DWORD /*code*/, CTagBody&) { return true; }
 };
 
 constexpr DWORD kMaxExportName = 1024;
@@ -122,6 +130,23 @@ enum TagWalkOptions : DWORD {
     kWalkTopLevel = 0,
     kWalkSprites = 1,  // visit the tags inside each DefineSprite
     kWalkExports = 2,  // report ExportAssets and SymbolClass entries
+    kWalkTimeline = 4,  // report the timeline's tags (OnTimelineTag)
+};
+
+// Codes of the tags OnTimelineTag reports.
+enum TimelineTagCode : DWORD {
+    kTagPlaceObject = 4,
+    kTagRemoveObject = 5,
+    kTagDoAction = 12,
+    kTagStartSound = 15,
+    kTagDefineButtonSound = 17,
+    kTagPlaceObject2 = 26,
+    kTagRemoveObject2 = 28,
+    kTagDoInitAction = 59,
+    kTagPlaceObject3 = 70,
+    kTagDoAbc = 72,
+    kTagDoAbc2 = 82,
+    kTagStartSound2 = 89,
 };
 
 // Walks the tags from tagOffset to the end of the file: the walk does not

@@ -20,19 +20,17 @@ corpus   the shared corpus's movies with sound of other formats than MP3 give
 All movies of a check are converted in one run (one Wine process under Wine).
 Exit 77 skips (no corpus).
 """
-import argparse
 import array
 import math
 import os
 import struct
 import subprocess
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "samples"))
 import swf_writer as sw  # noqa: E402
-from swf2mp3_test import SKIP, Converter, check, failures, find_corpus, load_manifest, read, write  # noqa: E402
+from swf2mp3_test import check, run_script, load_manifest, read, write  # noqa: E402
 
 FFMPEG = ["ffmpeg", "-hide_banner", "-loglevel", "error", "-y"]
 # LAME's delay plus the decoder's, in samples at the MP3's rate.
@@ -335,30 +333,7 @@ def check_corpus(conv, corpus):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--runner", default="")
-    parser.add_argument("program")
-    parser.add_argument("check", choices=["formats", "pcm", "corpus"])
-    parser.add_argument("corpus", nargs="*")
-    opts = parser.parse_args()
-    program = os.path.abspath(opts.program)
-    runner = os.path.abspath(opts.runner) if opts.runner else ""
-    if runner and not (os.environ.get("WINEPREFIX") or os.environ.get("BRINDLEPOT_WINEPREFIX")):
-        os.environ["BRINDLEPOT_WINEPREFIX"] = os.path.abspath("wineprefix")
-    with tempfile.TemporaryDirectory(prefix="sound-test.") as tmp:
-        conv = Converter(program, runner, tmp)
-        if opts.check == "formats":
-            check_formats(conv)
-        elif opts.check == "pcm":
-            check_pcm(conv)
-        else:
-            corpus = find_corpus(opts.corpus)
-            if corpus is None:
-                print("no corpus found; skipped")
-                return SKIP
-            check_corpus(conv, corpus)
-    print("%d failed" % len(failures) if failures else "all passed")
-    return 1 if failures else 0
+    return run_script("sound-test.", {"formats": check_formats, "pcm": check_pcm, "corpus": check_corpus})
 
 
 if __name__ == "__main__":

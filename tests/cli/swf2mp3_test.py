@@ -934,6 +934,34 @@ def find_corpus(candidates):
     return None
 
 
+def run_script(prefix, checks):
+    """The main of a test script run as SCRIPT [--runner WINE-RUN] PROGRAM
+    CHECK [CORPUS...]: checks maps each CHECK to a function of the converter,
+    and "corpus" to one of the converter and the corpus found (none: skip)."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--runner", default="")
+    parser.add_argument("program")
+    parser.add_argument("check", choices=sorted(checks))
+    parser.add_argument("corpus", nargs="*")
+    opts = parser.parse_args()
+    program = os.path.abspath(opts.program)
+    runner = os.path.abspath(opts.runner) if opts.runner else ""
+    if runner and not (os.environ.get("WINEPREFIX") or os.environ.get("BRINDLEPOT_WINEPREFIX")):
+        os.environ["BRINDLEPOT_WINEPREFIX"] = os.path.abspath("wineprefix")
+    with tempfile.TemporaryDirectory(prefix=prefix) as tmp:
+        conv = Converter(program, runner, tmp)
+        if opts.check == "corpus":
+            corpus = find_corpus(opts.corpus)
+            if corpus is None:
+                print("no corpus found; skipped")
+                return SKIP
+            checks["corpus"](conv, corpus)
+        else:
+            checks[opts.check](conv)
+    print("%d failed" % len(failures) if failures else "all passed")
+    return 1 if failures else 0
+
+
 def load_manifest(corpus):
     with open(os.path.join(corpus, "MANIFEST.tsv"), newline="") as f:
         return {row["file"]: row for row in csv.DictReader(f, delimiter="\t")}

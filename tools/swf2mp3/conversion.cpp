@@ -2,6 +2,8 @@
 // put in place.
 #include "conversion.h"
 
+#include <algorithm>
+
 #include "cli_platform.h"
 #include "file_row.h"
 #include "output_set.h"
@@ -86,39 +88,9 @@ void PutInPlace(COutputSet& set, const std::string& mainPath, std::vector<std::s
     ReportFailure(failure, result);
 }
 
-// --each, --sprites, --json and WAV or FLAC: the converter's own walk.
-void ConvertSounds(CSwf& swf, const MovieJob& job, const ConvertSettings& settings, HWND progressWindow,
-                   MovieResult* result)
+// The sounds of the converter's walk that gave nothing.
+void ReportSilentEntries(MovieResult* result)
 {
-    const std::string mainPath = job.folderText + job.stem + AudioFormatExtension(settings.format);
-    COutputSet set(mainPath);
-    MovieSoundsSettings walk;
-    walk.write = !settings.info;
-    walk.each = settings.each;
-    walk.sprites = settings.sprites;
-    walk.format = settings.format;
-    walk.folderText = job.folderText;
-    walk.stem = job.stem;
-    walk.batchStems = job.folderStems.get();
-    walk.output = &set;
-    walk.progressWindow = progressWindow;
-    MovieSounds sounds = ExtractMovieSounds(swf, walk);
-    result->sounds = std::move(sounds.sounds);
-    if (settings.info) {
-        result->yielded = true;
-        return;
-    }
-    if (sounds.failure.kind != SwfFailure::kNone) {
-        // Nothing of a movie that failed is put in place.
-        set.Discard();
-        for (SoundEntry& sound : result->sounds)
-            sound.file.clear();
-        ReportFailure(sounds.failure, result);
-        return;
-    }
-    PutInPlace(set, mainPath, std::move(sounds.written), result);
-    if (!result->yielded && result->complaint.empty())
-        result->outcome.push_back(kNoSound);
     std::vector<SSilentSound> silent;
     for (const SoundEntry& entry : result->sounds) {
         if (entry.silent)
@@ -127,20 +99,108 @@ void ConvertSounds(CSwf& swf, const MovieJob& job, const ConvertSettings& settin
     ReportSilent(silent, result);
 }
 
-// The files of an earlier run that stand in place: NAME.mp3 (.wav, .flac),
-// which a conversion puts in place after the movie's other files, and beside
-// it NAME_event.mp3 when that stands too.
+// The converter's own walk, writing through set: *written gets its files.
+// false when it failed, reported, with nothing of the set put in place.
+bool WalkSounds(CSwf& swf, const MovieJob& job, const ConvertSettings& settings, HWND progressWindow,
+                COutputSet& set, MovieResult* result, std::vector<std::string>* written)
+{
+    MovieSoundsSettings walk;
+    walk.write = !settings.info;
+    walk.each = settings.each;
+    walk.sprites = settings.sprites;
+    walk.format = settings.format;
+    walk.soundtrack = settings.soundtrack;
+    walk.folderText = job.folderText;
+    walk.stem = job.stem;
+    walk.batchStems = job.folderStems.get();
+    walk.output = &set;
+    walk.progressWindow = progressWindow;
+    MovieSounds sounds = ExtractMovieSounds(swf, walk);
+    result->sounds = std::move(sounds.sounds);
+    if (sounds.failure.kind != SwfFailure::kNone && !settings.info) {
+        set.Discard();
+        for (SoundEntry& sound : result->sounds)
+            sound.file.clear();
+        ReportFailure(sounds.failure, result);
+        return false;
+    }
+    written->insert(written->end(), sounds.written.begin(), sounds.written.end());
+    return true;
+}
+
+// The file whose presence says the movie is done: NAME.mp3 (.wav, .flac),
+// or with --soundtrack NAME_soundtrack.mp3.
+std::string MainPath(const MovieJob& job, const ConvertSettings& settings)
+{
+    return job.folderText + job.stem + (settings.soundtrack ? "_soundtrack" : "") +
+           AudioFormatExtension(settings.format);
+}
+
+// --each, --sprites, --json and WAV or FLAC: the converter's own walk.
+void ConvertSounds(CSwf& swf, const MovieJob& job, const ConvertSettings& settings, HWND progressWindow,
+                   MovieResult* result)
+{
+    const std::string mainPath = MainPath(job, settings);
+    COutputSet set(mainPath);
+    std::vector<std::string> written;
+    if (!WalkSounds(swf, job, settings, progressWindow, set, result, &written))
+        return;
+    if (settings.info) {
+        result->yielded = true;
+        return;
+    }
+    PutInPlace(set, mainPath, std::move(written), result);
+    if (!result->yielded && result->complaint.empty())
+        result->outcome.push_back(kNoSound);
+    ReportSilentEntries(result);
+}
+
+// The files of an earlier run that stand in place: the main file, which a
+// conversion puts in place after the movie's other files, and beside it
+// NAME_event.mp3 (.wav, .flac) when that stands too.
 bool InPlace(const MovieJob& job, const ConvertSettings& settings, std::vector<std::string>* files)
 {
-    const std::string extension = AudioFormatExtension(settings.format);
-    const std::string mainPath = job.folderText + job.stem + extension;
+    const std::string mainPath = MainPath(job, settings);
     if (!PathFileExistsA(mainPath.c_str()))
         return false;
     files->push_back(mainPath);
-    const std::string eventPath = job.folderText + job.stem + "_event" + extension;
-    if (!settings.each && PathFileExistsA(eventPath.c_str()))
+    const std::string eventPath = job.folderText + job.stem + "_event" + AudioFormatExtension(settings.format);
+    if (!settings.each && !settings.soundtrack && PathFileExistsA(eventPath.c_str()))
         files->push_back(eventPath);
     return true;
+}
+
+// --soundtrack: the soundtrack in place of the movie's own files, then what
+// --each and --sprites add, all in one set with the soundtrack last.
+void ConvertSoundtrack(CSwf& swf, const MovieJob& job, const ConvertSettings& settings, HWND progressWindow,
+                       MovieResult* result)
+{
+    result->hasSoundtrack = true;
+    const std::string trackPath = MainPath(job, settings);
+    COutputSet set(trackPath);
+    result->soundtrack = WriteSoundtrack(swf, trackPath, settings.format, &set);
+    const SoundtrackResult& track = result->soundtrack;
+    if (!track.failure.empty()) {
+        set.Discard();
+        result->complaint = track.failure;
+        result->outcome.push_back(std::string(kNoSound) + ": " + track.failure);
+        return;
+    }
+    // The soundtrack first on the line, among the files written.
+    std::vector<std::string> written;
+    if (!track.file.empty())
+        written.push_back(track.file);
+    if ((settings.json || settings.each || settings.sprites) &&
+        !WalkSounds(swf, job, settings, progressWindow, set, result, &written)) {
+        result->soundtrack.file.clear();
+        return;
+    }
+    PutInPlace(set, trackPath, std::move(written), result);
+    if (std::find(result->outcome.begin(), result->outcome.end(), track.file) == result->outcome.end())
+        result->soundtrack.file.clear();
+    if (!result->yielded && result->complaint.empty())
+        result->outcome.push_back(kNoSound);
+    ReportSilentEntries(result);
 }
 
 }  // namespace
@@ -174,6 +234,10 @@ MovieResult ConvertMovie(const MovieJob& job, int rowNo, const ConvertSettings& 
         result.yielded = true;
         result.outcome.push_back(kSkipped);
         result.outcome.insert(result.outcome.end(), inPlace.begin(), inPlace.end());
+        return result;
+    }
+    if (settings.soundtrack && !settings.info) {
+        ConvertSoundtrack(swf, job, settings, progressWindow, &result);
         return result;
     }
     // --info lists sounds only in JSON. WAV and FLAC are written by the

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "movie_sounds.h"
+#include "soundtrack_file.h"
 #include "win32_api.h"
 
 class CStemTable;
@@ -27,6 +28,7 @@ struct ConvertSettings {
     bool json = false;     // --json: every sound listed
     bool skipExisting = false;  // --skip-existing: a movie whose files are in place is not converted
     EAudioFormat format = EAudioFormat::kMp3;  // --format
+    bool soundtrack = false;  // --soundtrack
     CTempCopies* tempCopies = nullptr;
 };
 
@@ -38,6 +40,8 @@ struct MovieResult {
     std::string complaint;             // a failure, for standard error; empty when none
     std::string signature;             // the movie's first three bytes; empty when unreadable
     std::vector<SoundEntry> sounds;    // with --json, --each or --sprites
+    bool hasSoundtrack = false;        // with --soundtrack, when the movie was read
+    SoundtrackResult soundtrack;
 };
 
 // Converts (or with info, only reads) one movie. Its files are written under

@@ -146,6 +146,7 @@ int main(int argc, char** argv)
     settings.each = options.each;
     settings.sprites = options.sprites;
     settings.format = options.format;
+    settings.soundtrack = options.soundtrack;
     settings.json = options.json;
     settings.skipExisting = options.skipExisting;
     settings.tempCopies = tempCopies;

@@ -41,6 +41,17 @@ std::string SoundJson(const SoundEntry& sound)
            ",\"reason\":" + OrNull(sound.silent, JsonString(SilentReasonText(sound.reason))) + "}";
 }
 
+std::string SoundtrackJson(const SoundtrackResult& track)
+{
+    const SSoundtrackReport& report = track.report;
+    return "{\"file\":" + OrNull(!track.file.empty(), JsonString(track.file)) +
+           ",\"seconds\":" + JsonNumber(report.Seconds()) + ",\"frames\":" + std::to_string(report.nFrames) +
+           ",\"frame_rate\":" + JsonNumber(report.nRate256 / 256.0) +
+           ",\"starts\":" + std::to_string(report.nStarts) + ",\"clipped\":" + std::to_string(report.nClipped) +
+           ",\"scripted\":" + (report.bScripted ? "true" : "false") + ",\"left_out\":" +
+           JsonStrings(report.leftOut) + "}";
+}
+
 }  // namespace
 
 std::string MovieJsonLine(const MovieResult& result)
@@ -55,5 +66,8 @@ std::string MovieJsonLine(const MovieResult& result)
     line += ",\"sounds\":[";
     for (size_t i = 0; i < result.sounds.size(); ++i)
         line += (i > 0 ? "," : "") + SoundJson(result.sounds[i]);
-    return line + "]}";
+    line += "]";
+    if (result.hasSoundtrack)
+        line += ",\"soundtrack\":" + SoundtrackJson(result.soundtrack);
+    return line + "}";
 }

@@ -140,6 +140,8 @@ public:
     {
         m_names.Reserve(settings.stem);
         m_names.Reserve(settings.stem + "_event");
+        if (settings.soundtrack)
+            m_names.Reserve(settings.stem + "_soundtrack");
     }
 
     bool OnShowFrame() override
@@ -196,7 +198,8 @@ public:
         } else {
             facts.nSamples += stream.perBlock;
         }
-        if (!m_settings.write || (sprite != kTopLevel && !m_settings.sprites))
+        if (!m_settings.write || (sprite != kTopLevel && !m_settings.sprites) ||
+            (sprite == kTopLevel && m_settings.soundtrack))
             return true;
         if (!stream.out) {
             const std::string name = sprite == kTopLevel
@@ -241,15 +244,16 @@ public:
         m_nDefineSounds++;
         const size_t index = m_result.sounds.size() - 1;
         if (!sound.bComplete) {
-            // Cut short before its id: nothing of it is left to write.
-            if (m_settings.write) {
+            // Cut short before its id: nothing of it is left to write. With
+            // --soundtrack alone no event sound is to be written.
+            if (m_settings.write && (m_settings.each || !m_settings.soundtrack)) {
                 m_result.sounds[index].silent = true;
                 m_result.sounds[index].reason = SSilentSound::kCutHead;
             }
             return true;
         }
         // With --each the sounds wait for their names.
-        const bool write = m_settings.write && !m_settings.each;
+        const bool write = m_settings.write && !m_settings.each && !m_settings.soundtrack;
         if (write && !m_event && !Open(m_event, m_settings.stem + "_event" + m_extension))
             return false;
         const bool mp3 = sound.format.nFormat == kSoundMp3;

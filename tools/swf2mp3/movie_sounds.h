@@ -38,6 +38,7 @@ struct MovieSoundsSettings {
     bool each = false;    // each DefineSound to its own file
     bool sprites = false;  // each clip's stream to its own file
     EAudioFormat format = EAudioFormat::kMp3;  // of every file written
+    bool soundtrack = false;  // the soundtrack takes the place of the movie's stream and event files
     std::string folderText;  // empty, or the output folder with a separator at its end
     std::string stem;        // the movie's output stem
     const CStemTable* batchStems = nullptr;  // the main stems of the output folder's movies

@@ -6,14 +6,14 @@
 #include <cstdlib>
 
 const char kUsage[] =
-    "usage: swf2mp3 [-o FOLDER] [-j N] [-r] [--skip-existing] [--each] [--sprites] [--format F] [--json]\n"
-    "               [--info] [--files-from FILE [-0]] PATH...";
+    "usage: swf2mp3 [-o FOLDER] [-j N] [-r] [--skip-existing] [--soundtrack] [--each] [--sprites]\n"
+    "               [--format F] [--json] [--info] [--files-from FILE [-0]] PATH...";
 
 const char kVersionText[] = "swf2mp3 1.2 (Brindlepot 1.2)\n";
 
 const char kHelpText[] =
-    "usage: swf2mp3 [-o FOLDER] [-j N] [-r] [--skip-existing] [--each] [--sprites] [--format F] [--json]\n"
-    "               [--info] [--files-from FILE [-0]] PATH...\n"
+    "usage: swf2mp3 [-o FOLDER] [-j N] [-r] [--skip-existing] [--soundtrack] [--each] [--sprites]\n"
+    "               [--format F] [--json] [--info] [--files-from FILE [-0]] PATH...\n"
     "       swf2mp3 --help | --version\n"
     "\n"
     "Writes the sound of each SWF movie to FOLDER/NAME.mp3, where NAME is the\n"
@@ -52,6 +52,22 @@ const char kHelpText[] =
     "               a run stopped at any moment can be run again to finish it;\n"
     "               its line says skipped and names the files\n"
     "                 swf2mp3 -r --skip-existing -o music games/\n"
+    "  --soundtrack the movie's whole soundtrack, as it sounds when its main\n"
+    "               timeline plays once from its first frame without its scripts,\n"
+    "               to NAME_soundtrack.mp3 (.wav, .flac with --format; 44.1 kHz\n"
+    "               stereo) instead of NAME.mp3 and NAME_event.mp3, put in place\n"
+    "               last (--skip-existing looks for it); --each and --sprites\n"
+    "               still add theirs.\n"
+    "               Frame k starts at (k-1) / frame rate; the track lasts until\n"
+    "               the last frame ends and what plays then finishes its current\n"
+    "               loop. Event sounds keep their in and out points, loops,\n"
+    "               envelope, sync stop and no-multiple; stream blocks follow\n"
+    "               each other, or wait for their frame after a gap of more than\n"
+    "               a frame; clips play their own frames while on stage. A frame\n"
+    "               rate of 0 gives every frame the time 0. Sums past full scale\n"
+    "               are clipped. Button sounds and what scripts do are left out,\n"
+    "               and --json says so\n"
+    "                 swf2mp3 --soundtrack cartoon.swf\n"
     "  --each       each event sound (DefineSound) to its own file instead of\n"
     "               NAME_event.mp3: NAME_<exported name>.mp3, else NAME_sound<ID>.mp3\n"
     "                 swf2mp3 --each game.swf\n"
@@ -145,6 +161,8 @@ bool ParseArguments(int argc, char** argv, int defaultJobs, Options* options, st
             options->each = true;
         } else if (arg == "--sprites") {
             options->sprites = true;
+        } else if (arg == "--soundtrack") {
+            options->soundtrack = true;
         } else if (arg == "--json") {
             options->json = true;
         } else if (arg == "-r" || arg == "--recursive") {

@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""The soundtrack benchmark (bench/soundtrack-run calls it), in one run:
+- --soundtrack of a long movie of 44.1 kHz stereo ADPCM stream sound against
+  the default conversion of the same movie (target: at most 1.15x);
+- the peak resident memory of --soundtrack of a movie LONG minutes long
+  (target: 64 MiB at 60 minutes);
+- --soundtrack of the long movie with 2,000 event starts (sounds at 22 and
+  44.1 kHz, one with an envelope) and a clip placed and removed every four
+  frames, against the plain movie's soundtrack (target: at most 1.5x).
+
+    soundtrack.py CONVERTER WORKDIR MINUTES LONG REPEATS
+"""
+import os
+import struct
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "samples"))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "cli"))
+import swf_writer as sw  # noqa: E402
+from measure import median, peak_rss_mib  # noqa: E402
+from sound_test import FFMPEG, format_byte  # noqa: E402
+from sound import SOURCE  # noqa: E402
+
+PLACE_OBJECT2, REMOVE_OBJECT2, DEFINE_SPRITE = 26, 28, 39
+STARTS = 2000
+
+
+def adpcm_packets(work, minutes, source):
+    flv = os.path.join(work, "long-%d.flv" % minutes)
+    subprocess.run(FFMPEG + ["-f", "lavfi", "-i", source, "-ac", "2", "-c:a", "adpcm_swf", flv], check=True)
+    with open(flv, "rb") as f:
+        return sw.flv_audio_packets(f.read())
+
+
+def tone(seconds, rate, freq):
+    import math
+    return b"".join(struct.pack("<h", int(8000 * math.sin(2 * math.pi * freq * i / rate)))
+                    for i in range(int(seconds * rate)))
+
+
+def start(sound_id, info=b"\x00"):
+    return sw.tag(sw.START_SOUND, struct.pack("<H", sound_id) + info)
+
+
+def movie(packets, busy):
+    """The stream, one block a frame; when busy, also event starts spread
+    over the frames and a clip placed and removed every four frames."""
+    tags = []
+    frames = len(packets)
+    if busy:
+        pcm22, pcm44 = tone(0.5, 22050, 440), tone(0.3, 44100, 880)
+        tags += [sw.tag(sw.DEFINE_SOUND, struct.pack("<HBI", 1, format_byte(3, 22050, 1, 1), len(pcm22) // 2) + pcm22,
+                        long_form=True),
+                 sw.tag(sw.DEFINE_SOUND, struct.pack("<HBI", 2, format_byte(3, 44100, 1, 1), len(pcm44) // 2) + pcm44,
+                        long_form=True)]
+        # Clip 10: frame 1 starts sound 2 with a fade-in envelope.
+        envelope = b"\x08\x02" + struct.pack("<IHHIHH", 0, 0, 0, 4410, 32768, 32768)
+        clip = start(2, envelope) + sw.tag(sw.SHOW_FRAME) + sw.tag(sw.SHOW_FRAME) + sw.tag(sw.END)
+        tags.append(sw.tag(DEFINE_SPRITE, struct.pack("<HH", 10, 2) + clip, long_form=True))
+    tags.append(sw.tag(sw.SOUND_STREAM_HEAD2, bytes([format_byte(1, 44100, 1, 2)] * 2) + struct.pack("<H", 4096)))
+    starts = 0
+    for i, packet in enumerate(packets):
+        tags.append(sw.tag(sw.SOUND_STREAM_BLOCK, packet))
+        if busy:
+            # Event starts spread evenly; the clips make the rest of them.
+            while starts * frames < (STARTS - (frames + 3) // 4) * (i + 1):
+                tags.append(start(1))
+                starts += 1
+            if i % 4 == 0:
+                tags.append(sw.tag(PLACE_OBJECT2, struct.pack("<BHH", 0x02, 1, 10)))
+            elif i % 4 == 2:
+                tags.append(sw.tag(REMOVE_OBJECT2, struct.pack("<H", 1)))
+        tags.append(sw.tag(sw.SHOW_FRAME))
+    return sw.movie(tags, rate=44100 / 4096, frames=min(frames, 65535))
+
+
+def main():
+    converter, work, minutes, long_minutes, repeats = (sys.argv[1], sys.argv[2], int(sys.argv[3]),
+                                                       int(sys.argv[4]), int(sys.argv[5]))
+    packets = adpcm_packets(work, minutes, SOURCE % (44100, 60 * minutes))
+    plain, busy = os.path.join(work, "plain.swf"), os.path.join(work, "busy.swf")
+    with open(plain, "wb") as f:
+        f.write(movie(packets, False))
+    with open(busy, "wb") as f:
+        f.write(movie(packets, True))
+    out = os.path.join(work, "out")
+    default = [converter, "-o", out, plain]
+    track = [converter, "--soundtrack", "-o", out, plain]
+    busy_track = [converter, "--soundtrack", "-o", out, busy]
+    t_default, cpu_default = median(default, work, repeats, [os.path.join(out, "plain.mp3")])
+    t_track, cpu_track = median(track, work, repeats, [os.path.join(out, "plain_soundtrack.mp3")])
+    t_busy, cpu_busy = median(busy_track, work, repeats, [os.path.join(out, "busy_soundtrack.mp3")])
+    print("%d min of 44.1 kHz stereo ADPCM stream (%d frames), median of %d runs" % (minutes, len(packets), repeats))
+    print("%-52s %8.2fs  CPU %7.2fs" % ("default conversion", t_default, cpu_default))
+    print("%-52s %8.2fs  CPU %7.2fs" % ("--soundtrack", t_track, cpu_track))
+    print("%-52s %8.2fs  CPU %7.2fs" % ("--soundtrack, %d starts, a clip every 4 frames" % STARTS, t_busy, cpu_busy))
+    print("--soundtrack / default: %.2fx wall, %.2fx CPU (target <= 1.15x)" % (t_track / t_default, cpu_track / cpu_default))
+    print("busy / plain soundtrack: %.2fx wall, %.2fx CPU (target <= 1.5x)" % (t_busy / t_track, cpu_busy / cpu_track))
+
+    sine = "sine=f=440:r=44100:d=%d" % (60 * long_minutes)
+    long_movie = os.path.join(work, "long.swf")
+    with open(long_movie, "wb") as f:
+        f.write(movie(adpcm_packets(work, long_minutes, sine), True))
+    print("peak RSS of --soundtrack of %d min with events and clips: %.1f MiB (target <= 64 MiB at 60 min)"
+          % (long_minutes, peak_rss_mib([converter, "--soundtrack", "-o", out, long_movie], work)))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,187 @@
+// The timeline player drives the mixer: each frame's sound starts become
+// voices, stream blocks go to their timeline's stream voice, and the mix is
+// played out one frame behind the timeline. After the last frame, what
+// still plays finishes its current play-through.
+// - StartSound with "sync stop" stops every playing instance of its sound
+//   and starts nothing; with "no multiple" it starts only when that sound
+//   is not playing already.
+// - A new SoundStreamHead starts a new stream; what the old one queued
+//   plays out.
+// - The track lasts at least until the last frame ends.
+#include "soundtrack.h"
+
+#include "decoded_sound.h"
+#include "event_voice.h"
+#include "mixer.h"
+#include "sound_facts.h"
+#include "stream_voice.h"
+#include "timeline_player.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+
+namespace {
+
+constexpr SoundTime kUnbounded = std::numeric_limits<SoundTime>::max();
+
+// Passes PCM on while it lasts, and counts it.
+class CCountingSink final : public IPcmSink {
+public:
+    explicit CCountingSink(IPcmSink& out) : m_out(out) {}
+    bool OnPcm(const short* samples, DWORD frames) override
+    {
+        m_nFrames += frames;
+        return m_out.OnPcm(samples, frames);
+    }
+    unsigned long long m_nFrames = 0;
+
+private:
+    IPcmSink& m_out;
+};
+
+class CSoundtrack final : public ISoundListener {
+public:
+    CSoundtrack(CRawFile& file, IPcmSink& out, SoundTime limit, SSoundtrackReport& report)
+        : m_file(file), m_out(out), m_nLimit(limit), m_report(report)
+    {
+    }
+
+    void PlayUntil(SoundTime time) override
+    {
+        if (!m_report.bWriteFailed && !m_mixer.MixUntil(std::min(time, m_nLimit), m_out))
+            m_report.bWriteFailed = true;
+    }
+
+    void StartSound(const SSoundDefinition& sound, const SSoundInfo& info, SoundTime time) override
+    {
+        // Past the cut nothing more is heard.
+        if (time >= m_nLimit)
+            return;
+        if (info.bSyncStop) {
+            for (const auto& voice : m_mixer.Voices()) {
+                auto* event = dynamic_cast<CEventVoice*>(voice.get());
+                if (event != nullptr && event->Id() == sound.nId)
+                    event->StopAt(time);
+            }
+            return;
+        }
+        if (info.bNoMultiple) {
+            for (const auto& voice : m_mixer.Voices()) {
+                const auto* event = dynamic_cast<const CEventVoice*>(voice.get());
+                if (event != nullptr && event->Id() == sound.nId && event->PlayingAt(time))
+                    return;
+            }
+        }
+        std::shared_ptr<const SDecodedSound> decoded = Decoded(sound);
+        if (!decoded)
+            return;
+        ++m_report.nStarts;
+        m_report.bSound = true;
+        m_mixer.Add(std::unique_ptr<CVoice>(new CEventVoice(decoded, sound.nId, info, time)));
+    }
+
+    void StreamHead(unsigned key, const SStreamHead& head) override
+    {
+        // What the old stream queued plays out on its own.
+        const auto found = m_streams.find(key);
+        if (found != m_streams.end()) {
+            found->second->EndOfMovie(0);
+            m_streams.erase(found);
+        }
+        m_heads[key] = head;
+    }
+
+    void StreamBlock(unsigned key, DWORD offset, DWORD length, SoundTime frameTime, SoundTime frameLength) override
+    {
+        if (frameTime >= m_nLimit)
+            return;
+        // A stream voice stays in the mixer while it is in m_streams: it
+        // ends only once it gets no more blocks.
+        auto found = m_streams.find(key);
+        if (found == m_streams.end()) {
+            const auto head = m_heads.find(key);
+            std::unique_ptr<CStreamVoice> voice(new CStreamVoice(head != m_heads.end() ? &head->second : nullptr));
+            if (!voice->Decodable()) {
+                const SSoundFormat format = head != m_heads.end() ? head->second.format : SSoundFormat();
+                LeftOut(std::string("stream sound in a format that does not decode here (") +
+                        SoundFormatName(format.nFormat) + ")");
+            }
+            found = m_streams.emplace(key, voice.get()).first;
+            m_mixer.Add(std::move(voice));
+        }
+        found->second->Block(m_file, offset, length, frameTime, frameLength);
+        m_report.bSound = m_report.bSound || found->second->Decodable();
+    }
+
+    void StreamEnd(unsigned key, SoundTime time) override
+    {
+        const auto found = m_streams.find(key);
+        if (found == m_streams.end())
+            return;
+        found->second->StopAt(time);
+        m_streams.erase(found);
+        m_heads.erase(key);
+    }
+
+    void LeftOut(const std::string& what) override
+    {
+        if (std::find(m_report.leftOut.begin(), m_report.leftOut.end(), what) == m_report.leftOut.end())
+            m_report.leftOut.push_back(what);
+    }
+
+    void Finish(SoundTime end)
+    {
+        PlayUntil(end);
+        m_mixer.EndOfMovie(end);
+        if (!m_report.bWriteFailed && !m_mixer.MixToEnd(m_nLimit, m_out))
+            m_report.bWriteFailed = true;
+        m_report.nClipped = m_mixer.Clipped();
+    }
+
+private:
+    std::shared_ptr<const SDecodedSound> Decoded(const SSoundDefinition& sound)
+    {
+        const auto cached = m_decoded.find(sound.nId);
+        if (cached != m_decoded.end())
+            return cached->second;
+        std::shared_ptr<const SDecodedSound> decoded = DecodeEventSound(m_file, sound);
+        m_decoded[sound.nId] = decoded;
+        if (!decoded)
+            LeftOut("sound " + std::to_string(sound.nId) + ", whose " + SoundFormatName(sound.format.nFormat) +
+                    " data does not decode here");
+        return decoded;
+    }
+
+    CRawFile& m_file;
+    IPcmSink& m_out;
+    SoundTime m_nLimit;
+    SSoundtrackReport& m_report;
+    CMixer m_mixer;
+    std::map<WORD, std::shared_ptr<const SDecodedSound>> m_decoded;
+    std::map<unsigned, CStreamVoice*> m_streams;
+    std::map<unsigned, SStreamHead> m_heads;
+};
+
+}  // namespace
+
+SSoundtrackReport RenderSoundtrack(CRawFile& file, const SMovieModel& model, DWORD rate256, IPcmSink& out,
+                                   const SSoundtrackSettings& settings)
+{
+    SSoundtrackReport report;
+    report.nFrames = model.root.nFrames;
+    report.nRate256 = rate256;
+    report.bScripted = model.bScripted;
+    CCountingSink counted(out);
+    const SoundTime limit = settings.nMaxFrames != 0 ? settings.nMaxFrames : kUnbounded;
+    CSoundtrack track(file, counted, limit, report);
+    CTimelinePlayer player(model, rate256, track);
+    const SoundTime end = player.PlayAll();
+    track.Finish(end);
+    for (const auto& button : model.buttonSounds)
+        track.LeftOut("sounds of button " + std::to_string(button.first) + " (DefineButtonSound): played on mouse events");
+    if (model.bScripted)
+        track.LeftOut("what the movie's scripts do (sounds they start, stop() and goto)");
+    report.nSamples = counted.m_nFrames;
+    return report;
+}

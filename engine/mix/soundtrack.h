@@ -1,0 +1,34 @@
+// The movie's soundtrack: what it sounds like when its main timeline plays
+// once from its first frame, without its scripts, as 16-bit stereo PCM at
+// 44.1 kHz.
+#pragma once
+
+#include "movie_model.h"
+#include "sound_decoder.h"
+
+#include <string>
+#include <vector>
+
+struct SSoundtrackSettings {
+    // The track is cut here, in sample frames (the fuzz target's bound);
+    // 0: no cut.
+    unsigned long long nMaxFrames = 0;
+};
+
+struct SSoundtrackReport {
+    DWORD nFrames = 0;            // ShowFrames of the main timeline
+    DWORD nRate256 = 0;           // the header's 8.8 frame rate
+    unsigned long long nSamples = 0;  // sample frames written
+    unsigned long long nStarts = 0;   // event sound starts placed
+    unsigned long long nClipped = 0;  // samples (one channel's each) clipped
+    bool bScripted = false;
+    bool bSound = false;          // some sound was placed (a start or a stream block that decodes)
+    bool bWriteFailed = false;    // out stopped
+    std::vector<std::string> leftOut;  // what could not be rendered, each once
+    double Seconds() const { return static_cast<double>(nSamples) / 44100.0; }
+};
+
+// Renders the soundtrack of a movie whose model is built, reading its sound
+// from file, into out. rate256 is the header's frame rate times 256.
+SSoundtrackReport RenderSoundtrack(CRawFile& file, const SMovieModel& model, DWORD rate256, IPcmSink& out,
+                                   const SSoundtrackSettings& settings = SSoundtrackSettings());

@@ -1,0 +1,163 @@
+// The model is gathered by the tag walk with the timeline's tags asked for;
+// tags that cannot be read whole are left out of it.
+#include "movie_model.h"
+
+namespace {
+
+class CModelWalk final : public ITagVisitor {
+public:
+    explicit CModelWalk(SMovieModel& model) : m_model(model) {}
+
+    bool OnShowFrame() override
+    {
+        ++m_model.root.nFrames;
+        return true;
+    }
+
+    bool OnSpriteStart(WORD id) override
+    {
+        // A second sprite of one id is walked into a timeline no one plays.
+        const bool first = m_model.clips.find(id) == m_model.clips.end();
+        m_pClip = first ? &m_model.clips[id] : &m_spare;
+        if (!first)
+            *m_pClip = STimeline();
+        return true;
+    }
+
+    bool OnSpriteEnd(WORD) override
+    {
+        m_pClip = nullptr;
+        return true;
+    }
+
+    bool OnStreamHead(DWORD sprite, const SStreamHead& head) override
+    {
+        STimelineEvent event;
+        event.kind = STimelineEvent::kStreamHead;
+        event.head = head;
+        Add(sprite, event);
+        return true;
+    }
+
+    bool OnStreamBlock(DWORD sprite, CTagBody& body) override
+    {
+        STimelineEvent event;
+        event.kind = STimelineEvent::kStreamBlock;
+        event.nOffset = body.Offset();
+        event.nLength = body.Left();
+        Add(sprite, event);
+        return true;
+    }
+
+    bool OnDefineSound(const SDefineSound& sound, CTagBody& data) override
+    {
+        if (!sound.bComplete)
+            return true;
+        SSoundDefinition definition;
+        definition.nId = sound.nId;
+        definition.format = sound.format;
+        definition.nSampleCount = sound.nSampleCount;
+        definition.nOffset = data.Offset();
+        definition.nLength = data.Left();
+        m_model.soundById.emplace(sound.nId, m_model.sounds.size());
+        m_model.sounds.push_back(definition);
+        return true;
+    }
+
+    bool OnExport(WORD id, const BYTE* name, DWORD length) override
+    {
+        const std::string text(reinterpret_cast<const char*>(name), length);
+        m_model.exportNames.emplace(id, text);
+        m_model.classes.emplace(text, id);
+        return true;
+    }
+
+    bool OnTimelineTag(DWORD sprite, DWORD code, CTagBody& body) override
+    {
+        STimelineEvent event;
+        switch (code) {
+        case kTagPlaceObject:
+        case kTagPlaceObject2:
+        case kTagPlaceObject3: {
+            SPlacement placement;
+            if (!ReadPlacement(body, code, &placement))
+                return true;
+            event.kind = STimelineEvent::kPlace;
+            event.nDepth = placement.nDepth;
+            event.bHasCharacter = placement.bHasCharacter;
+            event.nCharacter = placement.nCharacter;
+            break;
+        }
+        case kTagRemoveObject:
+        case kTagRemoveObject2:
+            if (!ReadRemoval(body, code, &event.nDepth))
+                return true;
+            event.kind = STimelineEvent::kRemove;
+            break;
+        case kTagStartSound:
+        case kTagStartSound2: {
+            SStartSound start;
+            if (!ReadStartSound(body, code == kTagStartSound2, &start))
+                return true;
+            event.kind = STimelineEvent::kStartSound;
+            event.nStart = static_cast<DWORD>(m_model.starts.size());
+            m_model.starts.push_back(std::move(start));
+            break;
+        }
+        case kTagDefineButtonSound: {
+            WORD button;
+            int sounds;
+            if (ReadButtonSounds(body, &button, &sounds) && sounds > 0)
+                m_model.buttonSounds[button] += sounds;
+            return true;
+        }
+        case kTagDoAction:
+        case kTagDoInitAction:
+        case kTagDoAbc:
+        case kTagDoAbc2:
+            m_model.bScripted = true;
+            return true;
+        default:  // ShowFrame inside a clip
+            if (m_pClip != nullptr && sprite != kTopLevel)
+                ++m_pClip->nFrames;
+            return true;
+        }
+        Add(sprite, event);
+        return true;
+    }
+
+private:
+    void Add(DWORD sprite, STimelineEvent& event)
+    {
+        STimeline* timeline = sprite == kTopLevel ? &m_model.root : m_pClip;
+        if (timeline == nullptr)
+            return;
+        event.nFrame = timeline->nFrames;
+        timeline->events.push_back(event);
+    }
+
+    SMovieModel& m_model;
+    STimeline* m_pClip = nullptr;
+    STimeline m_spare;
+};
+
+}  // namespace
+
+const SSoundDefinition* SMovieModel::Sound(WORD id) const
+{
+    const auto found = soundById.find(id);
+    return found != soundById.end() ? &sounds[found->second] : nullptr;
+}
+
+const STimeline* SMovieModel::Clip(WORD id) const
+{
+    const auto found = clips.find(id);
+    return found != clips.end() ? &found->second : nullptr;
+}
+
+BOOL BuildMovieModel(CRawFile& file, DWORD tagOffset, SMovieModel* model)
+{
+    *model = SMovieModel();
+    CModelWalk walk(*model);
+    return WalkTags(file, tagOffset, walk, kWalkSprites | kWalkExports | kWalkTimeline);
+}

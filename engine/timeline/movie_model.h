@@ -1,0 +1,63 @@
+// The engine's one model of a movie's sound: what sounds it defines, the
+// streams and clips that hold sound, and the timelines that say when each
+// plays. Built by one walk over the tags; the bodies of sounds and stream
+// blocks stay in the file, known by where they lie.
+#pragma once
+
+#include "raw_file.h"
+#include "tag_walk.h"
+#include "timeline_tags.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+// A DefineSound: its head and where its data lies (after the first 7
+// bytes; for MP3 the data starts with SeekSamples).
+struct SSoundDefinition {
+    WORD nId = 0;
+    SSoundFormat format = {};
+    DWORD nSampleCount = 0;
+    DWORD nOffset = 0;
+    DWORD nLength = 0;  // as the tag declares it: the file may hold less
+};
+
+// One thing a timeline does in one of its frames.
+struct STimelineEvent {
+    enum Kind : BYTE { kStartSound, kPlace, kRemove, kStreamHead, kStreamBlock };
+    Kind kind = kStartSound;
+    bool bHasCharacter = false;  // kPlace: a character placed, not a move
+    WORD nDepth = 0;             // kPlace, kRemove
+    WORD nCharacter = 0;         // kPlace
+    DWORD nFrame = 0;            // counted from 0
+    DWORD nStart = 0;            // kStartSound: index into SMovieModel::starts
+    DWORD nOffset = 0;           // kStreamBlock: the whole body, SampleCount included
+    DWORD nLength = 0;
+    SStreamHead head = {};       // kStreamHead
+};
+
+// The movie's own timeline or a clip's (DefineSprite): its frames are
+// counted by ShowFrame; what follows the last ShowFrame is never shown.
+struct STimeline {
+    DWORD nFrames = 0;
+    std::vector<STimelineEvent> events;  // in frame order
+};
+
+struct SMovieModel {
+    std::vector<SSoundDefinition> sounds;  // in the movie's order
+    std::map<WORD, size_t> soundById;      // the first definition of each id
+    std::map<WORD, std::string> exportNames;  // the first name each id is exported under
+    std::map<std::string, WORD> classes;      // names (SymbolClass, ExportAssets) to ids
+    STimeline root;
+    std::map<WORD, STimeline> clips;  // DefineSprites, by id: the first of each
+    std::vector<SStartSound> starts;
+    bool bScripted = false;           // DoAction, DoInitAction or DoABC
+    std::map<WORD, int> buttonSounds;  // sounds of each button with DefineButtonSound
+
+    const SSoundDefinition* Sound(WORD id) const;
+    const STimeline* Clip(WORD id) const;
+};
+
+// Walks the movie from tagOffset, top level and clips. The file is left
+// anywhere; FALSE when it cannot be read at tagOffset.
+BOOL BuildMovieModel(CRawFile& file, DWORD tagOffset, SMovieModel* model);

@@ -1,0 +1,206 @@
+// The rules of the timeline, as a player follows them without scripts:
+// - Frame k (from 0) of the main timeline starts at k / frame rate.
+// - A clip placed (PlaceObject, PlaceObject2, PlaceObject3 with a character)
+//   runs its frame 1 in the frame that places it, then one frame per frame
+//   of its parent, back to frame 1 after its last when it has more than one.
+//   Going back to frame 1 takes off what was placed after frame 1; what
+//   frame 1 placed and is still there goes on playing.
+// - A clip leaves the stage on RemoveObject, RemoveObject2, or when another
+//   character is placed at its depth; its stream stops then, and so do the
+//   clips inside it. Event sounds it started play on.
+// - In each frame a timeline's own tags act first, in their order; then the
+//   clips that were on stage before the frame advance.
+#include "timeline_player.h"
+
+#include <map>
+
+namespace {
+
+// Clips within clips beyond this, or more clips on stage at once, are not
+// placed: a movie that places a clip inside itself would never end.
+constexpr int kMaxNesting = 64;
+constexpr size_t kMaxInstances = 4096;
+
+}  // namespace
+
+struct CTimelinePlayer::SInstance {
+    WORD nCharacter = 0;
+    const STimeline* pTimeline = nullptr;  // null for a character that is no clip
+    DWORD nFrame = 0;
+    DWORD nPlacedIn = 0;  // the parent's frame that placed it
+    unsigned long long nCreated = 0;  // the step of the main timeline that placed it
+    unsigned nKey = 0;
+    bool bHasStream = false;
+    int nNesting = 0;
+    std::map<WORD, std::unique_ptr<SInstance>> children;  // by depth
+};
+
+SoundTime FrameTime(unsigned long long k, DWORD rate256)
+{
+    if (rate256 == 0)
+        return 0;
+    // k * 44100 * 256 fits in 64 bits for any 32-bit frame count.
+    return (k * kMixRate * 256 + rate256 / 2) / rate256;
+}
+
+CTimelinePlayer::CTimelinePlayer(const SMovieModel& model, DWORD rate256, ISoundListener& listener)
+    : m_model(model), m_nRate256(rate256), m_listener(listener), m_root(new SInstance), m_nNextKey(1), m_nStep(0),
+      m_nInstances(0), m_nStarts(0), m_bCrowded(false)
+{
+    m_root->pTimeline = &model.root;
+}
+
+CTimelinePlayer::~CTimelinePlayer() = default;
+
+SoundTime CTimelinePlayer::PlayAll()
+{
+    const DWORD frames = m_model.root.nFrames;
+    for (DWORD k = 0; k < frames; ++k) {
+        m_nStep = k;
+        const SoundTime time = FrameTime(k, m_nRate256);
+        // A frame's stream block may start where the last one's audio ends,
+        // up to one frame before the frame itself: the listener plays out
+        // only what lies before the previous frame.
+        m_listener.PlayUntil(k > 0 ? FrameTime(k - 1, m_nRate256) : 0);
+        RunFrame(*m_root, k, time);
+        for (auto& child : m_root->children)
+            Advance(*child.second, time);
+    }
+    return FrameTime(frames, m_nRate256);
+}
+
+void CTimelinePlayer::RunFrame(SInstance& instance, DWORD frame, SoundTime time)
+{
+    instance.nFrame = frame;
+    const STimeline& timeline = *instance.pTimeline;
+    if (frame >= timeline.nFrames)
+        return;
+    // One frame's time, as the stream's gap rule counts it: the length of
+    // the frame before this one (of the first frame, for the first).
+    const SoundTime frameLength = m_nStep > 0 ? time - FrameTime(m_nStep - 1, m_nRate256)
+                                              : FrameTime(1, m_nRate256);
+    // Events are in frame order: find this frame's first.
+    size_t lo = 0;
+    size_t hi = timeline.events.size();
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (timeline.events[mid].nFrame < frame)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    for (size_t i = lo; i < timeline.events.size() && timeline.events[i].nFrame == frame; ++i) {
+        const STimelineEvent& event = timeline.events[i];
+        switch (event.kind) {
+        case STimelineEvent::kStartSound:
+            Start(m_model.starts[event.nStart], time);
+            break;
+        case STimelineEvent::kPlace:
+            Place(instance, event, frame, time);
+            break;
+        case STimelineEvent::kRemove: {
+            auto found = instance.children.find(event.nDepth);
+            if (found != instance.children.end()) {
+                Remove(*found->second, time);
+                instance.children.erase(found);
+            }
+            break;
+        }
+        case STimelineEvent::kStreamHead:
+            instance.bHasStream = true;
+            m_listener.StreamHead(instance.nKey, event.head);
+            break;
+        case STimelineEvent::kStreamBlock:
+            instance.bHasStream = true;
+            m_listener.StreamBlock(instance.nKey, event.nOffset, event.nLength, time, frameLength);
+            break;
+        }
+    }
+}
+
+void CTimelinePlayer::Advance(SInstance& instance, SoundTime time)
+{
+    // Placed in this very frame: its frame 1 has run already.
+    if (instance.nCreated == m_nStep || instance.pTimeline == nullptr)
+        return;
+    const DWORD frames = instance.pTimeline->nFrames;
+    if (frames > 1) {
+        DWORD next = instance.nFrame + 1;
+        if (next >= frames) {
+            next = 0;
+            for (auto it = instance.children.begin(); it != instance.children.end();) {
+                if (it->second->nPlacedIn != 0) {
+                    Remove(*it->second, time);
+                    it = instance.children.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+        RunFrame(instance, next, time);
+    }
+    for (auto& child : instance.children)
+        Advance(*child.second, time);
+}
+
+void CTimelinePlayer::Place(SInstance& parent, const STimelineEvent& event, DWORD frame, SoundTime time)
+{
+    if (!event.bHasCharacter)
+        return;  // a move: the character there goes on
+    auto found = parent.children.find(event.nDepth);
+    if (found != parent.children.end()) {
+        // The same character placed again at its depth stays as it is.
+        if (found->second->nCharacter == event.nCharacter)
+            return;
+        Remove(*found->second, time);
+        parent.children.erase(found);
+    }
+    if (parent.nNesting >= kMaxNesting || m_nInstances >= kMaxInstances) {
+        if (!m_bCrowded)
+            m_listener.LeftOut("clips nested deeper than 64 or more than 4096 on stage at once");
+        m_bCrowded = true;
+        return;
+    }
+    std::unique_ptr<SInstance> child(new SInstance);
+    child->nCharacter = event.nCharacter;
+    child->pTimeline = m_model.Clip(event.nCharacter);
+    child->nPlacedIn = frame;
+    child->nCreated = m_nStep;
+    child->nKey = m_nNextKey++;
+    child->nNesting = parent.nNesting + 1;
+    ++m_nInstances;
+    SInstance& placed = *child;
+    parent.children[event.nDepth] = std::move(child);
+    if (placed.pTimeline != nullptr)
+        RunFrame(placed, 0, time);
+}
+
+void CTimelinePlayer::Remove(SInstance& instance, SoundTime time)
+{
+    for (auto& child : instance.children)
+        Remove(*child.second, time);
+    instance.children.clear();
+    if (instance.bHasStream)
+        m_listener.StreamEnd(instance.nKey, time);
+    --m_nInstances;
+}
+
+void CTimelinePlayer::Start(const SStartSound& start, SoundTime time)
+{
+    WORD id = start.nId;
+    if (start.bByClass) {
+        const auto found = m_model.classes.find(start.className);
+        if (found == m_model.classes.end()) {
+            m_listener.LeftOut("StartSound2 of class " + start.className + ", which no SymbolClass names");
+            return;
+        }
+        id = found->second;
+    }
+    const SSoundDefinition* sound = m_model.Sound(id);
+    if (sound == nullptr) {
+        m_listener.LeftOut("StartSound of sound " + std::to_string(id) + ", which the movie does not define");
+        return;
+    }
+    ++m_nStarts;
+    m_listener.StartSound(*sound, start.info, time);
+}

@@ -1,0 +1,71 @@
+// Plays a movie's timelines without its scripts: the main timeline once
+// from its first frame, clips from their own first frame where they are
+// placed, one frame per frame of the main timeline, and tells a listener
+// what sound each frame starts, at which time.
+#pragma once
+
+#include "movie_model.h"
+
+#include <memory>
+#include <string>
+
+// Sample frames at 44.1 kHz from the start of the movie.
+using SoundTime = unsigned long long;
+
+constexpr DWORD kMixRate = 44100;
+
+class ISoundListener {
+public:
+    virtual ~ISoundListener() = default;
+    // Everything up to (not including) time can be played out: nothing that
+    // follows starts before it.
+    virtual void PlayUntil(SoundTime time) = 0;
+    // StartSound of a defined sound; the SOUNDINFO's sync stop and
+    // no-multiple are the listener's to follow.
+    virtual void StartSound(const SSoundDefinition& sound, const SSoundInfo& info, SoundTime time) = 0;
+    // A timeline's stream (key: one per clip on stage, 0 for the movie's
+    // own): its head, its blocks at their frame's time, and its end when
+    // the clip leaves the stage.
+    virtual void StreamHead(unsigned key, const SStreamHead& head) = 0;
+    virtual void StreamBlock(unsigned key, DWORD offset, DWORD length, SoundTime frameTime, SoundTime frameLength) = 0;
+    virtual void StreamEnd(unsigned key, SoundTime time) = 0;
+    // A sound the movie asks for that cannot be played.
+    virtual void LeftOut(const std::string& what) = 0;
+};
+
+// The time at which frame k (from 0) starts at the header's 8.8 frame rate
+// (rate256: the rate times 256), rounded to a sample frame. A rate of 0
+// gives every frame the time 0: its frames take no time.
+SoundTime FrameTime(unsigned long long k, DWORD rate256);
+
+class CTimelinePlayer {
+public:
+    CTimelinePlayer(const SMovieModel& model, DWORD rate256, ISoundListener& listener);
+    ~CTimelinePlayer();
+    CTimelinePlayer(const CTimelinePlayer&) = delete;
+    CTimelinePlayer& operator=(const CTimelinePlayer&) = delete;
+
+    // Plays every frame of the main timeline; answers the time its last
+    // frame ends. What is still playing then is the listener's to end.
+    SoundTime PlayAll();
+    // Sound starts handed to the listener.
+    unsigned long long Starts() const { return m_nStarts; }
+
+private:
+    struct SInstance;
+    void RunFrame(SInstance& instance, DWORD frame, SoundTime time);
+    void Advance(SInstance& instance, SoundTime time);
+    void Place(SInstance& parent, const STimelineEvent& event, DWORD frame, SoundTime time);
+    void Remove(SInstance& instance, SoundTime time);
+    void Start(const SStartSound& start, SoundTime time);
+
+    const SMovieModel& m_model;
+    DWORD m_nRate256;
+    ISoundListener& m_listener;
+    std::unique_ptr<SInstance> m_root;
+    unsigned m_nNextKey;
+    unsigned long long m_nStep;
+    size_t m_nInstances;
+    unsigned long long m_nStarts;
+    bool m_bCrowded;
+};

@@ -1,0 +1,189 @@
+#!/usr/bin/env python3
+"""swf2mp3 --soundtrack, checked with ffmpeg's encoders and decoder.
+
+    soundtrack_test.py [--runner WINE-RUN] PROGRAM render|corpus [CORPUS...]
+
+render  a movie of our own with known placements: an MP3 event sound that
+        ffmpeg's LAME encoded (its SeekSamples skipped), a 22 kHz sound
+        (resampled) and a stream; ffmpeg decodes the soundtrack and each
+        sound starts at its frame's time within a few samples; the track is
+        as long as the --json object says; --each adds its files and no
+        NAME.mp3 is written; the MP3 track starts and ends with its WAV
+        twin, the FLAC one decodes to the WAV's samples, and
+        --skip-existing takes the track for the movie's file.
+corpus  every movie of the shared corpus renders without a crash or a hang,
+        and every soundtrack written decodes to the length its JSON gives.
+An MP3 soundtrack is one LAME encode with its Info frame, so both checks hold
+to a few samples.
+
+Exit 77 skips (no corpus).
+"""
+import array
+import json
+import os
+import struct
+import subprocess
+import sys
+import math
+import wave
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "samples"))
+import swf_writer as sw  # noqa: E402
+from swf2mp3_test import check, run_script, write  # noqa: E402
+
+FFMPEG = ["ffmpeg", "-hide_banner", "-loglevel", "error", "-y"]
+# The soundtrack's MP3 has a LAME/Info frame: ffmpeg gives back exactly the
+# samples rendered, within this many.
+SLACK = 4
+FRAME = 3675  # one frame at 12 frames a second, in samples at 44.1 kHz
+
+
+def decode(path, channels=2):
+    """The file decoded by ffmpeg to 16-bit samples at 44.1 kHz."""
+    raw = subprocess.run(FFMPEG + ["-i", path, "-f", "s16le", "-ac", str(channels), "-ar", "44100", "-"],
+                         capture_output=True, check=True).stdout
+    return array.array("h", raw)
+
+
+def run_json(conv, *args):
+    """(exit status, the --json objects) of a run; under Wine standard error
+    comes mixed into the output, and its lines are no objects."""
+    proc = subprocess.run(([conv.runner] if conv.runner else []) + [conv.program, "--json"] + list(args),
+                          cwd=conv.cwd, capture_output=True, timeout=conv.timeout)
+    lines = proc.stdout.decode("utf-8", "replace").splitlines()
+    return proc.returncode, [json.loads(line) for line in lines if line.startswith("{")]
+
+
+def wav_samples(path):
+    """The 16-bit samples of a WAV file, read by Python's own reader."""
+    with wave.open(path, "rb") as f:
+        check(f.getnchannels() == 2 and f.getframerate() == 44100 and f.getsampwidth() == 2,
+              "%s: 44.1 kHz 16-bit stereo" % path)
+        return array.array("h", f.readframes(f.getnframes()))
+
+
+def lag_of(decoded, reference, around, reach=40, span=2000):
+    """The shift of decoded against reference near sample around at which they match best."""
+    def score(lag):
+        return sum(decoded[i + lag] * reference[i] for i in range(around, around + span))
+    return max(range(-reach, reach + 1), key=score)
+
+
+def tone(seconds, rate, amplitude=12000, freq=1000):
+    return array.array("h", (int(amplitude * math.sin(2 * math.pi * freq * i / rate))
+                             for i in range(int(seconds * rate)))).tobytes()
+
+
+def mp3_of(pcm, rate, folder):
+    raw, mp3 = os.path.join(folder, "in.raw"), os.path.join(folder, "in.mp3")
+    write(raw, pcm)
+    subprocess.run(FFMPEG + ["-f", "s16le", "-ar", str(rate), "-ac", "1", "-i", raw, "-c:a", "libmp3lame",
+                             "-b:a", "128k", "-write_xing", "0", "-id3v2_version", "0", mp3], check=True)
+    with open(mp3, "rb") as f:
+        return f.read()
+
+
+def start_sound(sound_id):
+    return sw.tag(sw.START_SOUND, struct.pack("<HB", sound_id, 0))
+
+
+def onsets(left, threshold, gap=2000):
+    """Where the signal rises past threshold after at least gap quiet samples."""
+    found, quiet = [], gap
+    for i, value in enumerate(left):
+        if abs(value) >= threshold:
+            if quiet >= gap:
+                found.append(i)
+            quiet = 0
+        else:
+            quiet += 1
+    return found
+
+
+def check_render(conv):
+    folder = conv.cwd
+    mp3 = mp3_of(tone(0.1, 44100), 44100, folder)
+    frames = sw.mp3_frames(mp3)
+    # SeekSamples: the encoder's delay, which a player skips.
+    mp3_sound = sw.tag(sw.DEFINE_SOUND, struct.pack("<HBIh", 1, 0x2E, sum(f[3] for f in frames), 576 + 529) + mp3,
+                       long_form=True)
+    pcm22 = tone(0.1, 22050, freq=500)
+    pcm_sound = sw.tag(sw.DEFINE_SOUND, struct.pack("<HBI", 2, 0x3A, len(pcm22) // 2) + pcm22, long_form=True)
+    show = sw.tag(sw.SHOW_FRAME)
+    stream_pcm = tone(FRAME / 44100, 44100, freq=250)
+    stream = (sw.tag(sw.SOUND_STREAM_HEAD, struct.pack("<BBH", 0x3E, 0x3E, FRAME))
+              + sw.tag(sw.SOUND_STREAM_BLOCK, stream_pcm, long_form=True))
+    tags = (mp3_sound + pcm_sound + show + show + start_sound(1) + show + show + show + start_sound(2) + show
+            + show + show + stream + show + show)
+    write(os.path.join(folder, "placed.swf"), sw.movie(tags, rate=12.0))
+    status, lines = run_json(conv, "--soundtrack", "-o", "out", "placed.swf")
+    check(status == 0, "render: exit status %s" % status)
+    track = lines[0]["soundtrack"] if lines else {}
+    check(track.get("starts") == 2 and track.get("frames") == 10 and track.get("frame_rate") == 12,
+          "render: the JSON counts %s" % track)
+    path = os.path.join(folder, "out", "placed_soundtrack.mp3")
+    check(os.path.isfile(path) and not os.path.exists(os.path.join(folder, "out", "placed.mp3")),
+          "render: the soundtrack alone is written")
+    left = decode(path)[0::2]
+    found = onsets(left, 3000)
+    expected = [2 * FRAME, 5 * FRAME, 8 * FRAME]
+    print("render: onsets %s, expected %s" % (found, expected))
+    check(len(found) == 3 and all(abs(a - b) <= 10 for a, b in zip(found, expected)),
+          "render: onsets %s, expected %s" % (found, expected))
+    length = round(track.get("seconds", 0) * 44100)
+    check(length == 10 * FRAME and abs(len(left) - length) <= SLACK,
+          "render: %d samples decoded, %d rendered, %d expected" % (len(left), length, 10 * FRAME))
+
+    # The same track as WAV and FLAC: the MP3 starts and ends with the WAV;
+    # FLAC decodes to the WAV's very samples.
+    status, rows, err = conv.run("--soundtrack", "--format", "wav", "-o", "out", "placed.swf")
+    wav_path = os.path.join(folder, "out", "placed_soundtrack.wav")
+    check(status == 0 and os.path.isfile(wav_path), "render: WAV track written (%s)" % err)
+    pcm = wav_samples(wav_path)
+    pcm_left = pcm[0::2]
+    check(len(pcm_left) == 10 * FRAME, "render: WAV of %d samples, %d expected" % (len(pcm_left), 10 * FRAME))
+    check(abs(len(left) - len(pcm_left)) <= SLACK, "render: MP3 of %d samples, WAV %d" % (len(left), len(pcm_left)))
+    lags = [lag_of(left, pcm_left, at) for at in expected]
+    check(all(abs(lag) <= SLACK for lag in lags), "render: the MP3 lies %s samples off the WAV" % lags)
+    status, rows, err = conv.run("--soundtrack", "--format", "flac", "-o", "out", "placed.swf")
+    flac_path = os.path.join(folder, "out", "placed_soundtrack.flac")
+    check(status == 0 and decode(flac_path) == pcm, "render: the FLAC track decodes to the WAV's samples")
+    check(not [n for n in os.listdir(os.path.join(folder, "out")) if n.endswith(".part")],
+          "render: no temporary file left")
+    # A track in place is the movie done.
+    status, rows, err = conv.run("--soundtrack", "--format", "wav", "--skip-existing", "-o", "out", "placed.swf")
+    said = [os.path.basename(p.replace("\\", "/")) for p in rows[0][8:]] if rows else []
+    check(status == 0 and said == ["skipped", "placed_soundtrack.wav"], "render: --skip-existing says %s" % said)
+
+    # --each adds the sounds' own files beside the soundtrack.
+    status, rows, err = conv.run("--soundtrack", "--each", "-o", "each", "placed.swf")
+    written = [os.path.basename(p.replace("\\", "/")) for p in rows[0][8:]] if rows else []
+    check(written == ["placed_soundtrack.mp3", "placed_sound1.mp3", "placed_sound2.mp3"],
+          "render: --each writes %s" % written)
+
+
+def check_corpus(conv, corpus):
+    status, lines = run_json(conv, "--soundtrack", "-j", "1", "-o", "out", corpus)
+    written = 0
+    for line in lines:
+        track = line.get("soundtrack")
+        if not track or not track["file"]:
+            continue
+        written += 1
+        path = track["file"].replace("\\", "/")
+        path = path if os.path.isabs(path) else os.path.join(conv.cwd, path)
+        got = len(decode(path)) // 2
+        rendered = round(track["seconds"] * 44100)
+        check(abs(got - rendered) <= SLACK, "corpus: %s decodes to %d samples, rendered %d"
+              % (line["File"], got, rendered))
+    print("corpus: %d movies, %d soundtracks" % (len(lines), written))
+    check(written > 0, "corpus: some soundtrack written")
+
+
+def main():
+    return run_script("soundtrack-test.", {"render": check_render, "corpus": check_corpus})
+
+
+if __name__ == "__main__":
+    sys.exit(main())

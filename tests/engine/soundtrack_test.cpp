@@ -1,0 +1,378 @@
+// The soundtrack of small movies with known placements, rendered into
+// memory: sounds are uncompressed PCM of constant values, so where each
+// plays, how long and how loud can be read off the mix sample by sample.
+#include "movie_model.h"
+#include "scratch.h"
+#include "soundtrack.h"
+#include "swf.h"
+
+#include <array>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+Bytes U16(unsigned value)
+{
+    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
+}
+
+Bytes U32(unsigned long value)
+{
+    return Concat({U16(value & 0xFFFF), U16(value >> 16)});
+}
+
+Bytes Pcm(short value, size_t frames, int channels = 1)
+{
+    Bytes bytes;
+    for (size_t i = 0; i < frames * channels; ++i) {
+        const Bytes sample = U16(static_cast<std::uint16_t>(value));
+        bytes.insert(bytes.end(), sample.begin(), sample.end());
+    }
+    return bytes;
+}
+
+// Format byte of 16-bit little-endian PCM: 44.1 kHz mono unless told.
+constexpr std::uint8_t kPcm44Mono = 0x3E;
+constexpr std::uint8_t kPcm44Stereo = 0x3F;
+constexpr std::uint8_t kPcm22Mono = 0x3A;
+
+Bytes Sound(unsigned id, short value, size_t frames, std::uint8_t format = kPcm44Mono)
+{
+    const int channels = (format & 1) != 0 ? 2 : 1;
+    return Tag(kDefineSound, Concat({U16(id), {format}, U32(frames), Pcm(value, frames, channels)}), true);
+}
+
+struct Info {
+    bool stop = false;
+    bool noMultiple = false;
+    long in = -1;
+    long out = -1;
+    int loops = -1;
+    std::vector<std::array<unsigned, 3>> envelope;  // pos44, left, right
+};
+
+Info Cut(long in, long out, int loops = -1)
+{
+    Info info;
+    info.in = in;
+    info.out = out;
+    info.loops = loops;
+    return info;
+}
+
+Info SyncStop()
+{
+    Info info;
+    info.stop = true;
+    return info;
+}
+
+Info NoMultiple()
+{
+    Info info;
+    info.noMultiple = true;
+    return info;
+}
+
+Info Envelope(std::vector<std::array<unsigned, 3>> points)
+{
+    Info info;
+    info.envelope = std::move(points);
+    return info;
+}
+
+Bytes SoundInfo(const Info& info)
+{
+    std::uint8_t flags = 0;
+    Bytes fields;
+    if (info.stop)
+        flags |= 0x20;
+    if (info.noMultiple)
+        flags |= 0x10;
+    if (info.in >= 0) {
+        flags |= 0x01;
+        fields = Concat({fields, U32(info.in)});
+    }
+    if (info.out >= 0) {
+        flags |= 0x02;
+        fields = Concat({fields, U32(info.out)});
+    }
+    if (info.loops >= 0) {
+        flags |= 0x04;
+        fields = Concat({fields, U16(info.loops)});
+    }
+    if (!info.envelope.empty()) {
+        flags |= 0x08;
+        fields.push_back(static_cast<std::uint8_t>(info.envelope.size()));
+        for (const auto& point : info.envelope)
+            fields = Concat({fields, U32(point[0]), U16(point[1]), U16(point[2])});
+    }
+    return Concat({{flags}, fields});
+}
+
+Bytes Start(unsigned id, const Info& info = {})
+{
+    return Tag(15, Concat({U16(id), SoundInfo(info)}));
+}
+
+Bytes Start2(const std::string& name, const Info& info = {})
+{
+    return Tag(89, Concat({Text(name), {0}, SoundInfo(info)}));
+}
+
+Bytes Frame()
+{
+    return Tag(kShowFrame, {});
+}
+
+Bytes Place(unsigned depth, unsigned character)
+{
+    return Tag(26, Concat({{0x02}, U16(depth), U16(character)}));
+}
+
+Bytes Remove(unsigned depth)
+{
+    return Tag(28, U16(depth));
+}
+
+Bytes Sprite(unsigned id, int frames, const Bytes& tags)
+{
+    return Tag(kDefineSprite, Concat({U16(id), U16(frames), tags, Tag(kEnd, {})}), true);
+}
+
+Bytes StreamHead(std::uint8_t format, unsigned perBlock)
+{
+    return Tag(kSoundStreamHead, Concat({{format}, {format}, U16(perBlock)}));
+}
+
+Bytes Block(short value, size_t frames)
+{
+    return Tag(kSoundStreamBlock, Pcm(value, frames), true);
+}
+
+Bytes SymbolClass(unsigned id, const std::string& name)
+{
+    return Tag(76, Concat({U16(1), U16(id), Text(name), {0}}));
+}
+
+// Frame times at 12 frames a second.
+constexpr unsigned long kFrame = 3675;
+
+struct Track {
+    std::vector<short> pcm;  // interleaved stereo
+    SSoundtrackReport report;
+    size_t Frames() const { return pcm.size() / 2; }
+    short Left(size_t at) const { return at < Frames() ? pcm[2 * at] : 0; }
+    short Right(size_t at) const { return at < Frames() ? pcm[2 * at + 1] : 0; }
+    // The runs of frames whose left channel is not silent: {start, length}.
+    std::vector<std::pair<size_t, size_t>> Runs() const
+    {
+        std::vector<std::pair<size_t, size_t>> runs;
+        for (size_t i = 0; i < Frames(); ++i) {
+            if (Left(i) == 0)
+                continue;
+            if (runs.empty() || runs.back().first + runs.back().second != i)
+                runs.push_back({i, 0});
+            ++runs.back().second;
+        }
+        return runs;
+    }
+    bool LeftOutMentions(const std::string& text) const
+    {
+        for (const std::string& what : report.leftOut) {
+            if (what.find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+};
+
+class Memory final : public IPcmSink {
+public:
+    bool OnPcm(const short* samples, DWORD frames) override
+    {
+        pcm.insert(pcm.end(), samples, samples + 2 * frames);
+        return true;
+    }
+    std::vector<short> pcm;
+};
+
+class SoundtrackTest : public ScratchTest {
+protected:
+    Track Render(const Bytes& tags, const std::string& rate = "00 0C")
+    {
+        MovieHeader header;
+        header.rate = Hex(rate);
+        CSwf swf;
+        EXPECT_EQ(2, swf.ReadSwf(Put("movie.swf", PlainMovie(header, tags)).c_str()));
+        SMovieModel model;
+        EXPECT_TRUE(BuildMovieModel(swf.m_file, static_cast<DWORD>(swf.m_nTagOffset), &model));
+        Memory memory;
+        Track track;
+        track.report = RenderSoundtrack(swf.m_file, model, static_cast<DWORD>(std::lround(swf.m_fFrameRate * 256)),
+                                        memory);
+        track.pcm = std::move(memory.pcm);
+        EXPECT_EQ(track.report.nSamples, track.Frames());
+        return track;
+    }
+};
+
+using Runs = std::vector<std::pair<size_t, size_t>>;
+
+TEST_F(SoundtrackTest, EventSoundsPlayAtTheirFramesTimesWithTheirSoundInfo)
+{
+    struct Case {
+        const char* what;
+        Bytes tags;
+        Runs runs;  // where the left channel sounds
+        size_t length;
+    };
+    const Bytes a = Sound(1, 1000, 100);
+    const Case cases[] = {
+        {"frame k starts at (k-1) / rate", Concat({a, Start(1), Frame(), Frame(), Frame(), Start(1), Frame()}),
+         {{0, 100}, {3 * kFrame, 100}}, 4 * kFrame},
+        {"in and out points", Concat({a, Start(1, Cut(20, 70)), Frame()}), {{0, 50}}, kFrame},
+        {"loops play the part that many times",
+         Concat({a, Frame(), Start(1, Cut(10, 60, 3)), Frame()}), {{kFrame, 150}}, 2 * kFrame},
+        {"loop count 0 plays once", Concat({a, Start(1, Cut(-1, -1, 0)), Frame()}), {{0, 100}}, kFrame},
+        {"after the last frame no new loop starts",
+         Concat({Sound(1, 1000, 1000), Start(1, Cut(-1, -1, 50)), Frame(), Frame()}), {{0, 8000}}, 8000},
+        {"sync stop stops the playing sound",
+         Concat({Sound(1, 1000, 10 * kFrame), Start(1), Frame(), Frame(), Start(1, SyncStop()), Frame()}),
+         {{0, 2 * kFrame}}, 3 * kFrame},
+        {"a sound id the movie does not define plays nothing", Concat({a, Start(9), Frame()}), {}, kFrame},
+        {"StartSound2 by class name",
+         Concat({a, SymbolClass(1, "Boom"), Frame(), Start2("Boom"), Start2("Nothing"), Frame()}),
+         {{kFrame, 100}}, 2 * kFrame},
+        {"tags after the last ShowFrame never play", Concat({a, Frame(), Start(1)}), {}, kFrame},
+        {"a frame rate of 0: frames take no time", Concat({a, Start(1), Frame(), Frame(), Start(1), Frame()}),
+         {{0, 100}}, 100},
+        {"29.97 frames a second", Concat({a, Frame(), Start(1), Frame()}), {{1472, 100}}, 2943},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string what = c.what;
+        const Track track = Render(c.tags, what.find("rate of 0") != std::string::npos  ? "00 00"
+                                           : what.find("29.97") != std::string::npos ? "F8 1D"
+                                                                                     : "00 0C");
+        EXPECT_EQ(c.runs, track.Runs());
+        EXPECT_EQ(c.length, track.Frames());
+    }
+}
+
+TEST_F(SoundtrackTest, StartsThatCannotPlayAreNamedAsLeftOut)
+{
+    const Track track = Render(Concat({Sound(1, 1000, 100), SymbolClass(1, "Boom"), Start(9), Start2("Nothing"),
+                                       Tag(17, Concat({U16(3), U16(1), {0}, U16(0), U16(0), U16(0)})),
+                                       Tag(12, {0}), Frame()}));
+    EXPECT_TRUE(track.LeftOutMentions("sound 9"));
+    EXPECT_TRUE(track.LeftOutMentions("Nothing"));
+    EXPECT_TRUE(track.LeftOutMentions("button 3"));
+    EXPECT_TRUE(track.LeftOutMentions("scripts"));
+    EXPECT_TRUE(track.report.bScripted);
+    EXPECT_EQ(0u, track.report.nStarts);
+}
+
+TEST_F(SoundtrackTest, NoMultipleStartsOnlyWhenTheSoundIsSilent)
+{
+    const Track track = Render(Concat({Sound(1, 1000, kFrame + 100), Start(1), Frame(), Start(1, NoMultiple()),
+                                       Frame(), Frame(), Start(1, NoMultiple()), Frame()}));
+    EXPECT_EQ(1000, track.Left(kFrame + 50));  // once, not twice
+    EXPECT_EQ((Runs{{0, kFrame + 100}, {3 * kFrame, kFrame + 100}}), track.Runs());
+    EXPECT_EQ(2u, track.report.nStarts);
+}
+
+TEST_F(SoundtrackTest, EnvelopeGivesEachChannelItsLevelLinearlyBetweenPoints)
+{
+    const Track track = Render(Concat({Sound(1, 16384, 2000, kPcm44Stereo),
+                                       Start(1, Envelope({{{100, 0, 32768}}, {{1100, 32768, 0}}})),
+                                       Frame()}));
+    struct Point {
+        size_t at;
+        int left;
+        int right;
+    };
+    for (const Point& p : {Point{0, 0, 16384}, Point{100, 0, 16384}, Point{600, 8192, 8192}, Point{1100, 16384, 0},
+                           Point{1999, 16384, 0}}) {
+        SCOPED_TRACE(p.at);
+        EXPECT_NEAR(p.left, track.Left(p.at), 2);
+        EXPECT_NEAR(p.right, track.Right(p.at), 2);
+    }
+}
+
+TEST_F(SoundtrackTest, MonoFeedsBothChannelsAndOtherRatesAreResampled)
+{
+    const Track track = Render(Concat({Sound(1, 8000, 1000, kPcm22Mono), Frame(), Start(1), Frame()}));
+    const Runs runs = track.Runs();
+    ASSERT_FALSE(runs.empty());
+    EXPECT_NEAR(static_cast<double>(kFrame), static_cast<double>(runs.front().first), 2);
+    EXPECT_NEAR(kFrame + 2000.0, static_cast<double>(runs.back().first + runs.back().second), 32);
+    EXPECT_NEAR(8000, track.Left(kFrame + 1000), 40);
+    EXPECT_EQ(track.Left(kFrame + 1000), track.Right(kFrame + 1000));
+}
+
+TEST_F(SoundtrackTest, SumsPastFullScaleAreClippedAndCounted)
+{
+    const Track track = Render(Concat({Sound(1, 30000, 100), Sound(2, -30000, 50), Start(1), Start(1), Start(2),
+                                       Start(2), Frame()}));
+    EXPECT_EQ(32767, track.Left(99));
+    EXPECT_EQ(0, track.Left(10));
+    EXPECT_EQ(2u * 50, track.report.nClipped);
+}
+
+TEST_F(SoundtrackTest, StreamBlocksFollowOnOrWaitForTheirFrameAfterAGap)
+{
+    const Bytes head = StreamHead(kPcm44Mono, kFrame);
+    // A short first block: the second follows its audio, not its frame.
+    // Then two frames without blocks: the next block waits for its frame.
+    const Track track = Render(Concat({head, Block(1000, 3000), Frame(), Block(1000, kFrame), Frame(), Frame(),
+                                       Frame(), Block(1000, 100), Frame()}));
+    EXPECT_EQ((Runs{{0, 3000 + kFrame}, {4 * kFrame, 100}}), track.Runs());
+    EXPECT_EQ(5 * kFrame, track.Frames());
+}
+
+TEST_F(SoundtrackTest, ClipsRunTheirOwnTimelinesWhileOnStage)
+{
+    struct Case {
+        const char* what;
+        Bytes tags;
+        Runs runs;
+    };
+    const Bytes a = Sound(1, 1000, 100);
+    // Clip 10: a sound in frame 1 of 2. Clip 11: a stream of two frames'
+    // time in each of its 2 frames. Clip 12 holds clip 10.
+    const Bytes clips = Concat({a, Sprite(10, 2, Concat({Start(1), Frame(), Frame()})),
+                                Sprite(11, 2, Concat({StreamHead(kPcm44Mono, kFrame), Block(1000, 2 * kFrame), Frame(),
+                                                      Block(1000, 2 * kFrame), Frame()})),
+                                Sprite(12, 1, Concat({Place(1, 10), Frame()}))});
+    const Case cases[] = {
+        {"placed, looping, removed",
+         Concat({clips, Frame(), Place(1, 10), Frame(), Frame(), Frame(), Remove(1), Frame(), Frame()}),
+         {{kFrame, 100}, {3 * kFrame, 100}}},
+        {"another character at its depth removes it",
+         Concat({clips, Place(1, 10), Frame(), Frame(), Place(1, 12), Frame(), Frame(), Frame()}),
+         {{0, 100}, {2 * kFrame, 100}, {4 * kFrame, 100}}},
+        {"its stream plays while it is on stage, and stops when it leaves",
+         Concat({clips, Frame(), Place(2, 11), Frame(), Frame(), Remove(2), Frame(), Frame()}),
+         {{kFrame, 2 * kFrame}}},
+        {"a sound it started plays on after it is removed",
+         Concat({Sound(1, 1000, 3 * kFrame), Sprite(10, 1, Concat({Start(1), Frame()})), Place(1, 10), Frame(),
+                 Remove(1), Frame()}),
+         {{0, 3 * kFrame}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.runs, Render(c.tags).Runs());
+    }
+}
+
+TEST_F(SoundtrackTest, AClipThatPlacesItselfEndsAtTheNestingLimit)
+{
+    const Track track = Render(Concat({Sound(1, 1, 10), Sprite(10, 1, Concat({Start(1), Place(1, 10), Frame()})),
+                                       Place(1, 10), Frame()}));
+    EXPECT_TRUE(track.LeftOutMentions("nested"));
+    EXPECT_EQ(64u, track.report.nStarts);
+}
+
+}  // namespace

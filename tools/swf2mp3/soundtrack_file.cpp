@@ -1,0 +1,151 @@
+// The file is opened at the first sound, so that a movie whose sound does
+// not decode leaves no file of silence (and an earlier file of that name as
+// it was); the silence before that first sound is written then.
+#include "soundtrack_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "cli_platform.h"
+#include "movie_model.h"
+#include "output_set.h"
+#include "timeline_player.h"
+#include "pcm_writer.h"
+#include "same_file.h"
+#include "swf.h"
+#include "swf_failure.h"
+
+namespace {
+
+class CSoundtrackFile final : public IPcmSink {
+public:
+    CSoundtrackFile(const std::string& path, const std::string& moviePath, EAudioFormat format, COutputSet* set,
+                    SoundtrackResult& result)
+        : m_path(path), m_moviePath(moviePath), m_writer(MakePcmWriter(format)), m_pSet(set), m_result(result)
+    {
+    }
+
+    bool OnPcm(const short* samples, DWORD frames) override
+    {
+        if (!m_bOpen) {
+            bool silent = true;
+            for (DWORD i = 0; i < 2 * frames && silent; ++i)
+                silent = samples[i] == 0;
+            if (silent) {
+                m_nSilence += frames;
+                return true;
+            }
+            if (!Open())
+                return false;
+        }
+        return Write(samples, frames);
+    }
+
+    // Ends the file; one of silence alone when the movie had sound that
+    // mixes to nothing.
+    void Finish(bool sound)
+    {
+        if (!m_bOpen && (!sound || !Open()))
+            return;
+        if (!m_writer->Close()) {
+            Fail("Cannot write ");
+            return;
+        }
+        m_result.file = m_path;
+    }
+
+    // After a failure: what was written stays, closed.
+    void Abandon()
+    {
+        if (m_bOpen)
+            m_writer->Close();
+    }
+
+private:
+    bool Open()
+    {
+        m_bOpen = true;
+        if (IsSameFile(m_path.c_str(), m_moviePath.c_str())) {
+            SwfFailure failure;
+            failure.kind = SwfFailure::kOutputIsSource;
+            failure.path = m_path;
+            m_result.failure = DescribeSwfFailure(failure);
+            m_bOpen = false;
+            return false;
+        }
+        const std::string writePath = m_pSet != nullptr ? m_pSet->Add(m_path) : m_path;
+        if (!m_writer->Open(writePath.c_str(), kMixRate, 2)) {
+            m_bOpen = false;
+            return Fail("Cannot create ");
+        }
+        // The silence held back.
+        const std::vector<short> silence(2 * 4096, 0);
+        while (m_nSilence > 0) {
+            const DWORD n = static_cast<DWORD>(std::min<unsigned long long>(m_nSilence, 4096));
+            if (!Write(silence.data(), n))
+                return false;
+            m_nSilence -= n;
+        }
+        return true;
+    }
+
+    bool Write(const short* samples, DWORD frames)
+    {
+        return m_writer->Write(samples, frames) || Fail("Cannot write ");
+    }
+
+    bool Fail(const char* what)
+    {
+        if (m_result.failure.empty())
+            m_result.failure = what + m_path + ": " + m_writer->GetError();
+        return false;
+    }
+
+    std::string m_path;
+    std::string m_moviePath;
+    std::unique_ptr<IPcmWriter> m_writer;
+    COutputSet* m_pSet;
+    SoundtrackResult& m_result;
+    bool m_bOpen = false;
+    unsigned long long m_nSilence = 0;
+};
+
+bool StartsSound(const STimeline& timeline)
+{
+    for (const STimelineEvent& event : timeline.events) {
+        if (event.kind == STimelineEvent::kStartSound || event.kind == STimelineEvent::kStreamBlock)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+SoundtrackResult WriteSoundtrack(CSwf& swf, const std::string& path, EAudioFormat format, COutputSet* set)
+{
+    SoundtrackResult result;
+    if (swf.m_file.m_hFile == INVALID_HANDLE_VALUE || swf.m_nTagOffset <= 0)
+        return result;
+    SMovieModel model;
+    if (!BuildMovieModel(swf.m_file, static_cast<DWORD>(swf.m_nTagOffset), &model))
+        return result;
+    bool sound = StartsSound(model.root);
+    for (const auto& clip : model.clips)
+        sound = sound || StartsSound(clip.second);
+    const DWORD rate256 = static_cast<DWORD>(std::lround(swf.m_fFrameRate * 256));
+    if (!sound) {
+        result.report.nFrames = model.root.nFrames;
+        result.report.nRate256 = rate256;
+        result.report.bScripted = model.bScripted;
+        return result;
+    }
+    CSoundtrackFile file(path, swf.m_szPath, format, set, result);
+    result.report = RenderSoundtrack(swf.m_file, model, rate256, file);
+    if (result.report.bWriteFailed)
+        file.Abandon();
+    else
+        file.Finish(result.report.bSound);
+    return result;
+}

@@ -1,0 +1,23 @@
+// --soundtrack: the movie's soundtrack rendered by the engine into
+// NAME_soundtrack.mp3 (or another format), and what the rendering found.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "audio_format.h"
+#include "soundtrack.h"
+
+class COutputSet;
+class CSwf;
+
+struct SoundtrackResult {
+    std::string file;  // empty when none was written
+    SSoundtrackReport report;
+    std::string failure;  // why the file could not be written; empty when it could
+};
+
+// Renders the soundtrack of the movie swf has read into path, a file of the
+// format, written through set (under its temporary name until the set puts
+// it in place). No file is made for a movie whose timelines start no sound.
+SoundtrackResult WriteSoundtrack(CSwf& swf, const std::string& path, EAudioFormat format, COutputSet* set);
