@@ -6,7 +6,9 @@ namespace {
 
 class CModelWalk final : public ITagVisitor {
 public:
-    explicit CModelWalk(SMovieModel& model) : m_model(model) {}
+    explicit CModelWalk(SMovieModel& model) : m_model(model), m_inventory(model.inventory) {}
+
+    void Finish() { m_inventory.Name(m_model.exportNames); }
 
     bool OnShowFrame() override
     {
@@ -16,6 +18,7 @@ public:
 
     bool OnSpriteStart(WORD id) override
     {
+        m_inventory.SpriteStart();
         // A second sprite of one id is walked into a timeline no one plays.
         const bool first = m_model.clips.find(id) == m_model.clips.end();
         m_pClip = first ? &m_model.clips[id] : &m_spare;
@@ -36,6 +39,7 @@ public:
         event.kind = STimelineEvent::kStreamHead;
         event.head = head;
         Add(sprite, event);
+        m_inventory.StreamHead(sprite, head);
         return true;
     }
 
@@ -46,13 +50,16 @@ public:
         event.nOffset = body.Offset();
         event.nLength = body.Left();
         Add(sprite, event);
+        m_inventory.StreamBlock(sprite, body);
         return true;
     }
 
     bool OnDefineSound(const SDefineSound& sound, CTagBody& data) override
     {
-        if (!sound.bComplete)
+        if (!sound.bComplete) {
+            m_inventory.DefineSound(sound, data);
             return true;
+        }
         SSoundDefinition definition;
         definition.nId = sound.nId;
         definition.format = sound.format;
@@ -61,6 +68,7 @@ public:
         definition.nLength = data.Left();
         m_model.soundById.emplace(sound.nId, m_model.sounds.size());
         m_model.sounds.push_back(definition);
+        m_inventory.DefineSound(sound, data);
         return true;
     }
 
@@ -137,6 +145,7 @@ private:
     }
 
     SMovieModel& m_model;
+    CSoundInventory m_inventory;
     STimeline* m_pClip = nullptr;
     STimeline m_spare;
 };
@@ -159,5 +168,7 @@ BOOL BuildMovieModel(CRawFile& file, DWORD tagOffset, SMovieModel* model)
 {
     *model = SMovieModel();
     CModelWalk walk(*model);
-    return WalkTags(file, tagOffset, walk, kWalkSprites | kWalkExports | kWalkTimeline);
+    const BOOL read = WalkTags(file, tagOffset, walk, kWalkSprites | kWalkExports | kWalkTimeline);
+    walk.Finish();
+    return read;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "raw_file.h"
+#include "sound_inventory.h"
 #include "tag_walk.h"
 #include "timeline_tags.h"
 
@@ -44,7 +45,8 @@ struct STimeline {
 };
 
 struct SMovieModel {
-    std::vector<SSoundDefinition> sounds;  // in the movie's order
+    std::vector<SSoundItem> inventory;     // every sound, stream and clip stream, in the movie's order
+    std::vector<SSoundDefinition> sounds;  // the DefineSounds whose heads are whole, in the movie's order
     std::map<WORD, size_t> soundById;      // the first definition of each id
     std::map<WORD, std::string> exportNames;  // the first name each id is exported under
     std::map<std::string, WORD> classes;      // names (SymbolClass, ExportAssets) to ids

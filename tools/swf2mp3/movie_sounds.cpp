@@ -1,7 +1,9 @@
-// One walk lists every sound and writes the stream sound of the movie and of
-// its clips as it goes; exported names can come after the sound they name,
-// so with --each the sounds are written by a second walk, over the sound
-// tags only, once every name is known. A movie without DefineSound needs no
+// The sounds listed are the engine's inventory of the movie. One walk writes
+// the stream sound of the movie and of its clips and the event file as it
+// goes, each sound on the inventory's line of the same place (the n-th
+// DefineSound on the n-th event line, and so on); with --each the sounds
+// are written by a second walk, over the sound tags only, into the files
+// named after their exported names. A movie without DefineSound needs no
 // second walk. For WAV and FLAC every sound is decoded, MP3 too, an event
 // sound less the SeekSamples its data starts with.
 #include "movie_sounds.h"
@@ -12,7 +14,8 @@
 #include <utility>
 
 #include "cli_platform.h"
-#include "mp3_frame_header.h"
+#include "movie_model.h"
+#include "mp3_length.h"
 #include "output_set.h"
 #include "progress.h"
 #include "same_file.h"
@@ -29,74 +32,6 @@ namespace {
 // before a DefineSound's.
 constexpr DWORD kStreamBlockLead = 4;
 constexpr DWORD kSoundSeekSamples = 2;
-
-// The rate and channels of the MP3 frame that the body stands on, if any:
-// the format byte can say only 5.5, 11, 22 or 44 kHz.
-void TakeMp3Format(CTagBody& body, SSoundFacts* facts)
-{
-    const BYTE* data;
-    SMp3FrameHeader header;
-    if (body.Peek(&data, 4) >= 4 && ReadMp3FrameHeader(data, &header)) {
-        facts->nRate = header.nRate;
-        facts->nChannels = header.nChannels;
-    }
-}
-
-// The length of MP3 data fed in pieces: its frames' sample frames, as a
-// player decodes them (a DefineSound's SampleCount leaves out the
-// encoder's delay and padding). Counting stops at bytes that are no frame.
-class CMp3Length {
-public:
-    void Feed(const BYTE* data, DWORD count)
-    {
-        while (count > 0 && !m_bLost) {
-            if (m_nSkip > 0) {
-                const DWORD n = count < m_nSkip ? count : m_nSkip;
-                m_nSkip -= n;
-                data += n;
-                count -= n;
-                continue;
-            }
-            while (m_nHave < 4 && count > 0) {
-                m_head[m_nHave++] = *data++;
-                --count;
-            }
-            if (m_nHave < 4)
-                return;
-            SMp3FrameHeader header;
-            if (!ReadMp3FrameHeader(m_head, &header) || header.nLength < 4) {
-                m_bLost = true;
-                return;
-            }
-            if (m_nSamples == 0) {
-                m_nRate = header.nRate;
-                m_nChannels = header.nChannels;
-            }
-            // 1152 sample frames in MPEG-1 (32 kHz and up), 576 below.
-            m_nSamples += header.nRate >= 32000 ? 1152 : 576;
-            m_nSkip = header.nLength - 4;
-            m_nHave = 0;
-        }
-    }
-    // Into the facts, when any frame was found.
-    void Into(SSoundFacts* facts) const
-    {
-        if (m_nSamples == 0)
-            return;
-        facts->nSamples = m_nSamples;
-        facts->nRate = m_nRate;
-        facts->nChannels = m_nChannels;
-    }
-
-private:
-    BYTE m_head[4] = {};
-    DWORD m_nHave = 0;
-    DWORD m_nSkip = 0;
-    bool m_bLost = false;
-    unsigned long long m_nSamples = 0;
-    DWORD m_nRate = 0;
-    int m_nChannels = 0;
-};
 
 // What a file of encoded MP3 plays: its frames, the encoder's delay and
 // padding included, as a player without gapless information plays them.
@@ -138,6 +73,13 @@ public:
         : m_swf(swf), m_settings(settings), m_result(result), m_names(settings.batchStems),
           m_progress(settings.progressWindow, swf.m_nFrameCount), m_nMaxName(MaxFileNameBytes(settings.folderText))
     {
+        for (size_t i = 0; i < result.sounds.size(); ++i) {
+            const SoundEntry::Kind kind = result.sounds[i].kind;
+            if (kind == SoundEntry::kStream)
+                m_nTopEntry = i;
+            else
+                (kind == SoundEntry::kEvent ? m_events : m_clips).push_back(i);
+        }
         m_names.Reserve(settings.stem);
         m_names.Reserve(settings.stem + "_event");
         if (settings.soundtrack)
@@ -175,32 +117,13 @@ public:
         CStream& stream = StreamOf(sprite);
         // Blocks before any head are taken for MP3, as the window takes them.
         const bool mp3 = !stream.head || stream.format.nFormat == kSoundMp3;
-        const bool first = stream.entry == SIZE_MAX;
-        if (first) {
-            SoundEntry entry;
-            entry.kind = sprite == kTopLevel ? SoundEntry::kStream : SoundEntry::kClip;
-            entry.id = sprite == kTopLevel ? -1 : static_cast<long>(sprite);
-            SSoundFormat format = stream.format;
-            if (!stream.head)
-                format.nFormat = kSoundMp3;
-            entry.facts = DescribeSound(format, 0);
-            stream.entry = m_result.sounds.size();
-            m_result.sounds.push_back(entry);
-        }
-        SSoundFacts& facts = m_result.sounds[stream.entry].facts;
-        if (mp3) {
-            BYTE lead[kStreamBlockLead];
-            const DWORD n = body.Read(lead, kStreamBlockLead);
-            if (n >= 2)
-                facts.nSamples += lead[0] | (lead[1] << 8);
-            if (first)
-                TakeMp3Format(body, &facts);
-        } else {
-            facts.nSamples += stream.perBlock;
-        }
-        if (!m_settings.write || (sprite != kTopLevel && !m_settings.sprites) ||
+        if (stream.entry == SIZE_MAX)
+            stream.entry = sprite == kTopLevel ? m_nTopEntry : Next(m_clips, m_nClip);
+        if (stream.entry == SIZE_MAX || (sprite != kTopLevel && !m_settings.sprites) ||
             (sprite == kTopLevel && m_settings.soundtrack))
             return true;
+        if (mp3)
+            body.Skip(kStreamBlockLead);
         if (!stream.out) {
             const std::string name = sprite == kTopLevel
                                          ? m_settings.stem + m_extension
@@ -233,53 +156,26 @@ public:
 
     bool OnDefineSound(const SDefineSound& sound, CTagBody& data) override
     {
-        SoundEntry entry;
-        entry.kind = SoundEntry::kEvent;
-        entry.id = sound.bComplete ? static_cast<long>(sound.nId) : -1;
-        entry.facts = DescribeSound(sound.format, 0);
-        if (!sound.bComplete)
-            entry.facts.szFormat = "unknown";
-        entry.facts.nSamples = sound.nSampleCount;
-        m_result.sounds.push_back(entry);
         m_nDefineSounds++;
-        const size_t index = m_result.sounds.size() - 1;
+        const size_t index = Next(m_events, m_nEvent);
+        if (index == SIZE_MAX)
+            return true;
         if (!sound.bComplete) {
             // Cut short before its id: nothing of it is left to write. With
             // --soundtrack alone no event sound is to be written.
-            if (m_settings.write && (m_settings.each || !m_settings.soundtrack)) {
+            if (m_settings.each || !m_settings.soundtrack) {
                 m_result.sounds[index].silent = true;
                 m_result.sounds[index].reason = SSilentSound::kCutHead;
             }
             return true;
         }
         // With --each the sounds wait for their names.
-        const bool write = m_settings.write && !m_settings.each && !m_settings.soundtrack;
-        if (write && !m_event && !Open(m_event, m_settings.stem + "_event" + m_extension))
+        const bool write = !m_settings.each && !m_settings.soundtrack;
+        if (!write)
+            return true;
+        if (!m_event && !Open(m_event, m_settings.stem + "_event" + m_extension))
             return false;
-        const bool mp3 = sound.format.nFormat == kSoundMp3;
-        if (!mp3 || (write && m_event->file.TakesPcm()))
-            return !write || WriteSound(sound, mp3, data, *m_event, m_result.sounds[index]);
-        data.Skip(kSoundSeekSamples);
-        CMp3Length length;
-        const DWORD before = data.Left();
-        const unsigned long long fileBytes = write ? m_event->file.Bytes() : 0;
-        const bool written = data.Drain([&](const BYTE* bytes, DWORD n) {
-            length.Feed(bytes, n);
-            return !write || m_event->file.WriteMp3(bytes, n);
-        });
-        if (!written)
-            return WriteFailed(*m_event);
-        length.Into(&m_result.sounds[index].facts);
-        if (write)
-            Took(*m_event, fileBytes, before - data.Left(), sound.format, m_result.sounds[index]);
-        return true;
-    }
-
-    bool OnExport(WORD id, const BYTE* name, DWORD length) override
-    {
-        // The first name a sound is exported under is its name.
-        m_exports.emplace(id, std::string(reinterpret_cast<const char*>(name), length));
-        return true;
+        return WriteSound(sound, sound.format.nFormat == kSoundMp3, data, *m_event, m_result.sounds[index]);
     }
 
     // Ends the movie's stream and the event file; moves an event file
@@ -291,13 +187,6 @@ public:
             return false;
         if (!EndStream(m_top))
             return false;
-        for (SoundEntry& entry : m_result.sounds) {
-            auto name = entry.kind == SoundEntry::kEvent ? m_exports.find(static_cast<WORD>(entry.id)) : m_exports.end();
-            if (entry.id >= 0 && name != m_exports.end()) {
-                entry.exported = true;
-                entry.exportName = name->second;
-            }
-        }
         if (m_event) {
             if (!m_event->file.Close())
                 return WriteFailed(*m_event);
@@ -487,6 +376,11 @@ public:
 
 private:
     CStream& StreamOf(DWORD sprite) { return sprite == kTopLevel ? m_top : m_clip; }
+    // The line of the next sound of a kind; SIZE_MAX past the last.
+    static size_t Next(const std::vector<size_t>& lines, size_t& at)
+    {
+        return at < lines.size() ? lines[at++] : SIZE_MAX;
+    }
 
     CSwf& m_swf;
     const MovieSoundsSettings& m_settings;
@@ -497,8 +391,12 @@ private:
     CStream m_top;
     CStream m_clip;
     std::unique_ptr<COutput> m_event;
-    std::map<WORD, std::string> m_exports;
     size_t m_nDefineSounds = 0;
+    size_t m_nTopEntry = SIZE_MAX;   // the movie's own stream's line
+    std::vector<size_t> m_events;    // the DefineSounds' lines, in the movie's order
+    std::vector<size_t> m_clips;     // the clips' streams' lines, likewise
+    size_t m_nEvent = 0;
+    size_t m_nClip = 0;
     const std::string m_extension = AudioFormatExtension(m_settings.format);
 };
 
@@ -548,11 +446,26 @@ MovieSounds ExtractMovieSounds(CSwf& swf, const MovieSoundsSettings& settings)
     if (swf.m_file.m_hFile == INVALID_HANDLE_VALUE || swf.m_nTagOffset <= 0)
         return result;
     const DWORD tagOffset = static_cast<DWORD>(swf.m_nTagOffset);
+    SMovieModel model;
+    BuildMovieModel(swf.m_file, tagOffset, &model);
+    for (const SSoundItem& item : model.inventory) {
+        SoundEntry entry;
+        entry.kind = item.kind == SSoundItem::kStream  ? SoundEntry::kStream
+                     : item.kind == SSoundItem::kEvent ? SoundEntry::kEvent
+                                                       : SoundEntry::kClip;
+        entry.id = item.nId;
+        entry.exported = item.bExported;
+        entry.exportName = item.exportName;
+        entry.facts = item.facts;
+        result.sounds.push_back(entry);
+    }
+    if (!settings.write)
+        return result;
     CSoundWalk walk(swf, settings, result);
-    bool ok = WalkTags(swf.m_file, tagOffset, walk, kWalkSprites | kWalkExports) != FALSE;
+    bool ok = WalkTags(swf.m_file, tagOffset, walk, kWalkSprites) != FALSE;
     // What was written stays, as the engine leaves it after a failure.
     ok = walk.Finish() && ok && result.failure.kind == SwfFailure::kNone;
-    if (ok && settings.write && settings.each && walk.DefineSounds() > 0) {
+    if (ok && settings.each && walk.DefineSounds() > 0) {
         CEachSound each(walk, result, walk.NameEachSound());
         WalkTags(swf.m_file, tagOffset, each);
     }

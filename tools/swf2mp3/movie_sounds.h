@@ -1,7 +1,7 @@
-// Every sound of a movie, listed and, on request, written one file each: the
-// converter's own walk for --each, --sprites and --json. Without those
-// options the engine's extractor writes the files, byte for byte as the
-// window does.
+// Every sound of a movie, listed from the engine's model of it and, on
+// request, written one file each: the converter's own walk for --each,
+// --sprites, --json and WAV or FLAC. Without those options the engine's
+// extractor writes the files, byte for byte as the window does.
 #pragma once
 
 #include <set>
@@ -52,7 +52,7 @@ struct MovieSounds {
     SwfFailure failure;              // the file that could not be written, if any
 };
 
-// Walks the movie that swf has read (top level and clips) and lists its
-// sounds; writes them as the settings ask. The walk stops at the first
-// file that cannot be written.
+// Lists the sounds of the movie that swf has read (top level and clips), as
+// the engine's model has them, and writes them as the settings ask. The
+// writing stops at the first file that cannot be written.
 MovieSounds ExtractMovieSounds(CSwf& swf, const MovieSoundsSettings& settings);
