@@ -4,6 +4,8 @@
   the default conversion of the same movie (target: at most 1.15x);
 - the peak resident memory of --soundtrack of a movie LONG minutes long
   (target: 64 MiB at 60 minutes);
+- the SNR of the MP3 soundtrack's first minute against the same track as
+  WAV, both decoded by ffmpeg;
 - --soundtrack of the long movie with 2,000 event starts (sounds at 22 and
   44.1 kHz, one with an envelope) and a clip placed and removed every four
   frames, against the plain movie's soundtrack (target: at most 1.5x).
@@ -20,7 +22,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "samples"))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "cli"))
 import swf_writer as sw  # noqa: E402
 from measure import median, peak_rss_mib  # noqa: E402
-from sound_test import FFMPEG, format_byte  # noqa: E402
+from sound_test import FFMPEG, format_byte, pcm, snr  # noqa: E402
 from sound import SOURCE  # noqa: E402
 
 PLACE_OBJECT2, REMOVE_OBJECT2, DEFINE_SPRITE = 26, 28, 39
@@ -98,6 +100,13 @@ def main():
     print("%-52s %8.2fs  CPU %7.2fs" % ("--soundtrack, %d starts, a clip every 4 frames" % STARTS, t_busy, cpu_busy))
     print("--soundtrack / default: %.2fx wall, %.2fx CPU (target <= 1.15x)" % (t_track / t_default, cpu_track / cpu_default))
     print("busy / plain soundtrack: %.2fx wall, %.2fx CPU (target <= 1.5x)" % (t_busy / t_track, cpu_busy / cpu_track))
+
+    subprocess.run([converter, "--soundtrack", "--format", "wav", "-o", out, plain], check=True,
+                   stdout=subprocess.DEVNULL)
+    minute = 60 * 44100
+    mp3, wav = (pcm(os.path.join(out, "plain_soundtrack." + ext), 44100, 2) for ext in ("mp3", "wav"))
+    print("MP3 soundtrack against its WAV, first minute: SNR %.1f dB"
+          % snr([c[:minute] for c in mp3], [c[:minute] for c in wav], delay=0))
 
     sine = "sine=f=440:r=44100:d=%d" % (60 * long_minutes)
     long_movie = os.path.join(work, "long.swf")

@@ -21,12 +21,14 @@ constexpr DWORD kInfoFrameBytes = 2048;
 // LAME's settings, chosen with bench/sound-run: as fast as ffmpeg's LAME at
 // VBR quality 2 or faster, with an error against the source no larger than
 // that of the 112 kbit/s a channel at LAME's default level 3 used before.
-// A file of its own: VBR quality 0 at algorithm level 5 (about 250 kbit/s for
-// stereo music; level 3 costs 40% more time for the same error). Joinable
-// sound: level 7, which leaves out the psychoacoustic model, at our constant
-// bitrate: it takes half the time of level 3 and its error is smaller.
+// Joinable sound: level 7, which leaves out the psychoacoustic model, at our
+// constant bitrate: it takes half the time of level 3 and its error is
+// smaller. A file of its own (a soundtrack): VBR quality 0 at level 7 too;
+// on bench/soundtrack-run's music it takes the time of the joinable encode
+// (level 5 took 1.5 times as long) for an SNR against the rendered samples
+// of 40.7 dB (level 5: 41.6 dB; 224 kbit/s at level 3: 33.3 dB).
 constexpr int kVbrQuality = 0;
-constexpr int kVbrLevel = 5;
+constexpr int kVbrLevel = 7;
 constexpr int kCbrLevel = 7;
 
 // LAME fills some tables of its own on first use, shared by all encoders:
