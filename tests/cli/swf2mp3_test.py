@@ -293,6 +293,7 @@ def check_progress_bar(conv):
     check(status == 0 and err == "", "no bar when standard error is not a terminal: %r" % err)
     status, out, shown = read_terminal([conv.program, "long.swf", "long.swf"], conv.cwd, conv.timeout)
     check(status == 0 and text(out).startswith("1\tlong.swf"), "the line still goes to stdout")
+    # Movies named one by one are counted before the first is converted.
     check("0/2 long.swf [" in shown and "%" in shown, "the bar shows movies done of the total: %r" % shown[-200:])
     check(shown.endswith("\r"), "the bar is wiped before the line is printed")
     # A header that counts 36 frames over 24,000 of them: some 66,000

@@ -130,10 +130,15 @@ int main(int argc, char** argv)
             bar->SetTotal(taken);
         return false;
     };
-    // The PATHs of the command line are counted aside, for the total.
+    // The PATHs of the command line are counted for the total: movies named
+    // one by one at once, folders aside while the movies convert.
     std::atomic<bool> stopCounting{false};
     std::thread counter;
-    if (bar->Enabled() && !list) {
+    const bool folders = std::any_of(options.paths.begin(), options.paths.end(),
+                                     [](const std::string& path) { return GetPathKind(path) == PathKind::kFolder; });
+    if (bar->Enabled() && !list && !folders) {
+        bar->SetTotal(CountMovies(options.paths, options.recursive, stopCounting));
+    } else if (bar->Enabled() && !list) {
         counter = std::thread([&]() {
             const size_t total = CountMovies(options.paths, options.recursive, stopCounting);
             if (!stopCounting)
