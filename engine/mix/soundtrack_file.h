@@ -1,5 +1,5 @@
-// --soundtrack: the movie's soundtrack rendered by the engine into
-// NAME_soundtrack.mp3 (or another format), and what the rendering found.
+// A movie's soundtrack rendered into one file (MP3, WAV or FLAC), written
+// through an output set, and what the rendering found.
 #pragma once
 
 #include <string>

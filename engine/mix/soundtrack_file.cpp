@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "cli_platform.h"
 #include "movie_model.h"
 #include "output_set.h"
 #include "timeline_player.h"
