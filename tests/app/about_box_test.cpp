@@ -61,10 +61,22 @@ HINSTANCE WINAPI FakeShellExecute(HWND, LPCSTR verb, LPCSTR file, LPCSTR, LPCSTR
 
 class AboutBoxTest : public ::testing::Test {
 protected:
+    // The pointer starts in the screen's corner, away from the box: a link
+    // under it would take its hover colour, as one test leaves it.
     void SetUp() override {
         g_linkCalls.pfnShellExecute = FakeShellExecute;
         g_shellCount = 0;
         g_shellResult = 42;
+        ASSERT_TRUE(MovePointer({0, 0}));
+    }
+
+    // A display server reports the move a little after the call returns.
+    static bool MovePointer(POINT to) {
+        SetCursorPos(to.x, to.y);
+        return driver::WaitUntil([to] {
+            POINT at = {};
+            return GetCursorPos(&at) && at.x == to.x && at.y == to.y;
+        }, 5000);
     }
     void TearDown() override { g_linkCalls.pfnShellExecute = ShellExecuteA; }
 
@@ -186,7 +198,8 @@ TEST_F(AboutBoxTest, ALinkShowsItsTargetInATooltip) {
         POINT middle = {rect.right / 2, rect.bottom / 2};
         POINT onScreen = middle;
         ClientToScreen(label, &onScreen);
-        SetCursorPos(onScreen.x, onScreen.y);
+        // The tooltip asks where the pointer is before it shows.
+        EXPECT_TRUE(MovePointer(onScreen) && WindowFromPoint(onScreen) == label) << "the pointer is not on the link";
         PostMessageA(label, WM_MOUSEMOVE, 0, MAKELPARAM(middle.x, middle.y));
 
         HWND tip = dlg.m_linkProduct2.m_ToolTip.m_hWnd;
