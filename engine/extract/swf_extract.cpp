@@ -15,11 +15,6 @@
 
 namespace {
 
-// Bytes before the MP3 frames: SampleCount and SeekSamples of a stream
-// block; SoundId, format, SoundSampleCount and SeekSamples of a sound.
-constexpr DWORD kStreamBlockLead = 4;
-constexpr DWORD kDefineSoundLead = 9;
-constexpr DWORD kDefineSoundHeader = 7;
 const char kEventSuffix[] = "_event.mp3";
 
 // The output path with its extension replaced by "_event.mp3". Whatever its
@@ -106,7 +101,7 @@ public:
         // The walk has read SoundId, the format byte and SoundSampleCount;
         // for MP3, SeekSamples remains before the frames.
         if (mp3)
-            data.Skip(kDefineSoundLead - kDefineSoundHeader);
+            data.Skip(kSoundSeekSamples);
         const DWORD before = data.Left();
         bool written;
         if (mp3) {

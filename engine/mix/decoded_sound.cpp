@@ -3,6 +3,7 @@
 
 #include "file_range.h"
 #include "sound_source.h"
+#include "tag_walk.h"
 
 namespace {
 
@@ -29,31 +30,32 @@ std::shared_ptr<const SDecodedSound> DecodeEventSound(CRawFile& file, const SSou
     CCollect collect(*decoded);
     CSoundSource source(collect);
     collect.m_pSource = &source;
-    if (!source.Start(sound.format))
+    // SeekSamples stands before an MP3 sound's frames; the source drops
+    // what it says as it decodes.
+    DWORD offset = sound.nOffset;
+    DWORD length = sound.nLength;
+    DWORD skip = 0;
+    if (sound.format.nFormat == kSoundMp3) {
+        BYTE seek[kSoundSeekSamples] = {};
+        DWORD have = 0;
+        ReadFileRange(file, offset, length < kSoundSeekSamples ? length : kSoundSeekSamples,
+                      [&](const BYTE* data, DWORD n) {
+                          for (DWORD i = 0; i < n && have < kSoundSeekSamples; ++i)
+                              seek[have++] = data[i];
+                          return true;
+                      });
+        skip = SeekSamplesToSkip(seek);
+        offset += have;
+        length -= have;
+    }
+    if (!source.Start(sound.format, skip))
         return nullptr;
-    const bool mp3 = sound.format.nFormat == kSoundMp3;
-    int seekSamples = 0;
-    BYTE seek[2];
-    DWORD seekHave = 0;
-    ReadFileRange(file, sound.nOffset, sound.nLength, [&](const BYTE* data, DWORD n) {
-        // SeekSamples (SI16) stands before an MP3 sound's frames.
-        while (mp3 && seekHave < 2 && n > 0) {
-            seek[seekHave++] = *data++;
-            --n;
-            if (seekHave == 2)
-                seekSamples = static_cast<short>(seek[0] | (seek[1] << 8));
-        }
-        return source.Feed(data, n);
-    });
+    ReadFileRange(file, offset, length, [&](const BYTE* data, DWORD n) { return source.Feed(data, n); });
     source.Finish();
     decoded->nRate = source.Rate();
     decoded->nChannels = source.Channels();
-    if (decoded->nRate == 0 || decoded->nChannels == 0)
+    if (decoded->nRate == 0 || decoded->nChannels == 0 || decoded->samples.empty())
         return nullptr;
-    const DWORD skip = seekSamples > 0 ? static_cast<DWORD>(seekSamples) : 0;
-    if (skip >= decoded->Frames())
-        return nullptr;
-    decoded->samples.erase(decoded->samples.begin(), decoded->samples.begin() + skip * decoded->nChannels);
     decoded->samples.shrink_to_fit();
     return decoded;
 }

@@ -6,6 +6,7 @@
 #include "stream_voice.h"
 
 #include "file_range.h"
+#include "tag_walk.h"
 
 #include <algorithm>
 #include <limits>
@@ -13,8 +14,6 @@
 namespace {
 
 constexpr SoundTime kNever = std::numeric_limits<SoundTime>::max();
-// SampleCount and SeekSamples before an MP3 block's frames.
-constexpr DWORD kMp3BlockLead = 4;
 
 }  // namespace
 
@@ -48,7 +47,7 @@ void CStreamVoice::Block(CRawFile& file, DWORD offset, DWORD length, SoundTime f
         m_nQueueStart = frameTime;
         m_bStarted = true;
     }
-    DWORD skip = m_bMp3 ? kMp3BlockLead : 0;
+    DWORD skip = m_bMp3 ? kStreamBlockLead : 0;
     ReadFileRange(file, offset, length, [&](const BYTE* data, DWORD n) {
         const DWORD skipped = std::min(skip, n);
         skip -= skipped;

@@ -38,6 +38,20 @@ struct SStreamHead {
     WORD nSamplesPerBlock;  // StreamSoundSampleCount; 0 when the head is cut short
 };
 
+// Bytes before the MP3 frames of a stream block (SampleCount and
+// SeekSamples) and of an MP3 DefineSound after its first 7 bytes
+// (SeekSamples).
+constexpr DWORD kStreamBlockLead = 4;
+constexpr DWORD kSoundSeekSamples = 2;
+
+// The sample frames that an MP3 DefineSound's SeekSamples (SI16, the
+// encoder's delay) drops at its start; a negative count drops nothing.
+inline DWORD SeekSamplesToSkip(const BYTE (&seek)[kSoundSeekSamples])
+{
+    const short samples = static_cast<short>(seek[0] | (seek[1] << 8));
+    return samples > 0 ? static_cast<DWORD>(samples) : 0;
+}
+
 // The first 7 bytes of a DefineSound (14): SoundId, the format byte and
 // SoundSampleCount. bComplete is false when the body is shorter than that;
 // the fields that were not there are zero.

@@ -8,11 +8,6 @@
 
 namespace {
 
-// SampleCount and SeekSamples before a stream block's MP3 frames; SeekSamples
-// before a DefineSound's.
-constexpr DWORD kStreamBlockLead = 4;
-constexpr DWORD kSoundSeekSamples = 2;
-
 // The rate and channels of the MP3 frame that the body stands on, if any:
 // the format byte can say only 5.5, 11, 22 or 44 kHz.
 void TakeMp3Format(CTagBody& body, SSoundFacts* facts)

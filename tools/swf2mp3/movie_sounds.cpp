@@ -28,11 +28,6 @@
 
 namespace {
 
-// SampleCount and SeekSamples before a stream block's MP3 frames; SeekSamples
-// before a DefineSound's.
-constexpr DWORD kStreamBlockLead = 4;
-constexpr DWORD kSoundSeekSamples = 2;
-
 // What a file of encoded MP3 plays: its frames, the encoder's delay and
 // padding included, as a player without gapless information plays them.
 void TakeFileLength(const std::string& path, SSoundFacts* facts)
@@ -255,9 +250,7 @@ public:
         if (mp3) {
             BYTE seek[kSoundSeekSamples] = {};
             data.Read(seek, kSoundSeekSamples);
-            // SeekSamples is signed; a negative count skips nothing.
-            const short samples = static_cast<short>(seek[0] | (seek[1] << 8));
-            skip = samples > 0 ? static_cast<DWORD>(samples) : 0;
+            skip = SeekSamplesToSkip(seek);
         }
         const unsigned long long bytes = out.file.Bytes();
         const DWORD before = data.Left();
