@@ -122,13 +122,11 @@ bool StartsSound(const STimeline& timeline)
 
 }  // namespace
 
-SoundtrackResult WriteSoundtrack(CSwf& swf, const std::string& path, EAudioFormat format, COutputSet* set)
+SoundtrackResult WriteSoundtrack(CSwf& swf, const SMovieModel& model, const std::string& path, EAudioFormat format,
+                                 COutputSet* set)
 {
     SoundtrackResult result;
-    if (swf.m_file.m_hFile == INVALID_HANDLE_VALUE || swf.m_nTagOffset <= 0)
-        return result;
-    SMovieModel model;
-    if (!BuildMovieModel(swf.m_file, static_cast<DWORD>(swf.m_nTagOffset), &model))
+    if (swf.m_file.m_hFile == INVALID_HANDLE_VALUE)
         return result;
     bool sound = StartsSound(model.root);
     for (const auto& clip : model.clips)

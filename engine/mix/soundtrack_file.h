@@ -10,6 +10,7 @@
 
 class COutputSet;
 class CSwf;
+struct SMovieModel;
 
 struct SoundtrackResult {
     std::string file;  // empty when none was written
@@ -17,7 +18,9 @@ struct SoundtrackResult {
     std::string failure;  // why the file could not be written; empty when it could
 };
 
-// Renders the soundtrack of the movie swf has read into path, a file of the
-// format, written through set (under its temporary name until the set puts
-// it in place). No file is made for a movie whose timelines start no sound.
-SoundtrackResult WriteSoundtrack(CSwf& swf, const std::string& path, EAudioFormat format, COutputSet* set);
+// Renders the soundtrack of the movie swf has read, as its model has it, into
+// path, a file of the format, written through set (under its temporary name
+// until the set puts it in place). No file is made for a movie whose
+// timelines start no sound.
+SoundtrackResult WriteSoundtrack(CSwf& swf, const SMovieModel& model, const std::string& path, EAudioFormat format,
+                                 COutputSet* set);

@@ -6,9 +6,11 @@
 
 #include "cli_platform.h"
 #include "file_row.h"
+#include "movie_model.h"
 #include "output_set.h"
-#include "swf.h"
 #include "silent_sound.h"
+#include "sound_names.h"
+#include "swf.h"
 #include "swf_failure.h"
 #include "system_error.h"
 #include "temp_copies.h"
@@ -92,34 +94,48 @@ void PutInPlace(COutputSet& set, const std::string& mainPath, std::vector<std::s
 void ReportSilentEntries(MovieResult* result)
 {
     std::vector<SSilentSound> silent;
-    for (const SoundEntry& entry : result->sounds) {
-        if (entry.silent)
-            silent.push_back(SilentSoundOf(entry));
+    for (const SMovieSound& sound : result->sounds) {
+        if (sound.bSilent)
+            silent.push_back(sound.Silent());
     }
     ReportSilent(silent, result);
 }
 
-// The converter's own walk, writing through set: *written gets its files.
-// false when it failed, reported, with nothing of the set put in place.
-bool WalkSounds(CSwf& swf, const MovieJob& job, const ConvertSettings& settings, HWND progressWindow,
-                COutputSet& set, MovieResult* result, std::vector<std::string>* written)
+// The engine's model of the movie's sound; false when its tags cannot be
+// read, and then the model holds what could be.
+bool ReadModel(CSwf& swf, SMovieModel* model)
 {
-    MovieSoundsSettings walk;
-    walk.write = !settings.info;
-    walk.each = settings.each;
-    walk.sprites = settings.sprites;
-    walk.format = settings.format;
-    walk.soundtrack = settings.soundtrack;
-    walk.folderText = job.folderText;
-    walk.stem = job.stem;
-    walk.batchStems = job.folderStems.get();
-    walk.output = &set;
-    walk.progressWindow = progressWindow;
-    MovieSounds sounds = ExtractMovieSounds(swf, walk);
+    return swf.m_file.m_hFile != INVALID_HANDLE_VALUE && swf.m_nTagOffset > 0 &&
+           BuildMovieModel(swf.m_file, static_cast<DWORD>(swf.m_nTagOffset), model);
+}
+
+// The sounds of the model listed and, unless only read, written one file a
+// stream, clip or sound through set: *written gets the files. false when it
+// failed, reported, with nothing of the set put in place.
+bool WalkSounds(CSwf& swf, const SMovieModel& model, const MovieJob& job, const ConvertSettings& settings,
+                HWND progressWindow, COutputSet& set, MovieResult* result, std::vector<std::string>* written)
+{
+    if (settings.info) {
+        result->sounds = ListMovieSounds(model);
+        return true;
+    }
+    CSoundFileNames names(job.folderText, job.stem, AudioFormatExtension(settings.format), settings.soundtrack,
+                          job.folderStems.get());
+    SMovieSoundFiles files;
+    files.bEach = settings.each;
+    files.bSprites = settings.sprites;
+    files.bSoundtrack = settings.soundtrack;
+    files.format = settings.format;
+    files.folderText = job.folderText;
+    files.stem = job.stem;
+    files.pNames = &names;
+    files.pOutput = &set;
+    files.progressWindow = progressWindow;
+    SMovieSounds sounds = WriteMovieSounds(swf, model, files);
     result->sounds = std::move(sounds.sounds);
-    if (sounds.failure.kind != SwfFailure::kNone && !settings.info) {
+    if (sounds.failure.kind != SwfFailure::kNone) {
         set.Discard();
-        for (SoundEntry& sound : result->sounds)
+        for (SMovieSound& sound : result->sounds)
             sound.file.clear();
         ReportFailure(sounds.failure, result);
         return false;
@@ -136,14 +152,17 @@ std::string MainPath(const MovieJob& job, const ConvertSettings& settings)
            AudioFormatExtension(settings.format);
 }
 
-// --each, --sprites, --json and WAV or FLAC: the converter's own walk.
+// --each, --sprites, --json and WAV or FLAC: a file a sound, as the engine
+// writes them from its model.
 void ConvertSounds(CSwf& swf, const MovieJob& job, const ConvertSettings& settings, HWND progressWindow,
                    MovieResult* result)
 {
+    SMovieModel model;
+    ReadModel(swf, &model);
     const std::string mainPath = MainPath(job, settings);
     COutputSet set(mainPath);
     std::vector<std::string> written;
-    if (!WalkSounds(swf, job, settings, progressWindow, set, result, &written))
+    if (!WalkSounds(swf, model, job, settings, progressWindow, set, result, &written))
         return;
     if (settings.info) {
         result->yielded = true;
@@ -176,9 +195,12 @@ void ConvertSoundtrack(CSwf& swf, const MovieJob& job, const ConvertSettings& se
                        MovieResult* result)
 {
     result->hasSoundtrack = true;
+    SMovieModel model;
+    const bool modelRead = ReadModel(swf, &model);
     const std::string trackPath = MainPath(job, settings);
     COutputSet set(trackPath);
-    result->soundtrack = WriteSoundtrack(swf, trackPath, settings.format, &set);
+    if (modelRead)
+        result->soundtrack = WriteSoundtrack(swf, model, trackPath, settings.format, &set);
     const SoundtrackResult& track = result->soundtrack;
     if (!track.failure.empty()) {
         set.Discard();
@@ -191,7 +213,7 @@ void ConvertSoundtrack(CSwf& swf, const MovieJob& job, const ConvertSettings& se
     if (!track.file.empty())
         written.push_back(track.file);
     if ((settings.json || settings.each || settings.sprites) &&
-        !WalkSounds(swf, job, settings, progressWindow, set, result, &written)) {
+        !WalkSounds(swf, model, job, settings, progressWindow, set, result, &written)) {
         result->soundtrack.file.clear();
         return;
     }

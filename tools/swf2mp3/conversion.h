@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "movie_sounds.h"
+#include "movie_sound_files.h"
 #include "soundtrack_file.h"
 #include "win32_api.h"
 
@@ -39,7 +39,7 @@ struct MovieResult {
     bool skipped = false;              // its files were in place already
     std::string complaint;             // a failure, for standard error; empty when none
     std::string signature;             // the movie's first three bytes; empty when unreadable
-    std::vector<SoundEntry> sounds;    // with --json, --each or --sprites
+    std::vector<SMovieSound> sounds;   // with --json, --each or --sprites
     bool hasSoundtrack = false;        // with --soundtrack, when the movie was read
     SoundtrackResult soundtrack;
 };

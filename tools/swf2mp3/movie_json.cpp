@@ -12,12 +12,12 @@ namespace {
 
 const char* const kColumnNames[kColumnCount] = {"No", "File", "Ver", "Dimension", "Length", "Rate", "Frames", "Path"};
 
-const char* KindName(SoundEntry::Kind kind)
+const char* KindName(SSoundItem::Kind kind)
 {
     switch (kind) {
-    case SoundEntry::kStream: return "stream";
-    case SoundEntry::kEvent: return "event";
-    case SoundEntry::kClip: return "clip";
+    case SSoundItem::kStream: return "stream";
+    case SSoundItem::kEvent: return "event";
+    case SSoundItem::kClip: return "clip";
     }
     return "stream";
 }
@@ -27,18 +27,19 @@ std::string OrNull(bool present, const std::string& json)
     return present ? json : "null";
 }
 
-std::string SoundJson(const SoundEntry& sound)
+std::string SoundJson(const SMovieSound& sound)
 {
-    const SSoundFacts& facts = sound.facts;
-    return std::string("{\"kind\":\"") + KindName(sound.kind) + "\"" +
-           ",\"id\":" + OrNull(sound.id >= 0, std::to_string(sound.id)) +
-           ",\"name\":" + OrNull(sound.exported, JsonString(sound.exportName)) +
+    const SSoundItem& item = sound.item;
+    const SSoundFacts& facts = item.facts;
+    return std::string("{\"kind\":\"") + KindName(item.kind) + "\"" +
+           ",\"id\":" + OrNull(item.nId >= 0, std::to_string(item.nId)) +
+           ",\"name\":" + OrNull(item.bExported, JsonString(item.exportName)) +
            ",\"format\":" + JsonString(facts.szFormat != nullptr ? facts.szFormat : "unknown") +
            ",\"rate\":" + std::to_string(facts.nRate) + ",\"channels\":" + std::to_string(facts.nChannels) +
            ",\"bits\":" + std::to_string(facts.nBits) + ",\"samples\":" + std::to_string(facts.nSamples) +
            ",\"seconds\":" + JsonNumber(facts.Seconds()) +
            ",\"file\":" + OrNull(!sound.file.empty(), JsonString(sound.file)) +
-           ",\"reason\":" + OrNull(sound.silent, JsonString(SilentReasonText(sound.reason))) + "}";
+           ",\"reason\":" + OrNull(sound.bSilent, JsonString(SilentReasonText(sound.reason))) + "}";
 }
 
 std::string SoundtrackJson(const SoundtrackResult& track)

@@ -3,6 +3,7 @@
 // same files everywhere.
 #include "sound_names.h"
 
+#include "cli_platform.h"
 #include "output_names.h"
 #include "utf8_text.h"
 
@@ -79,3 +80,24 @@ void CNameTable::Reserve(const std::string& stem)
     m_taken.insert(FoldedName(stem));
 }
 
+
+CSoundFileNames::CSoundFileNames(const std::string& folderText, const std::string& stem, const std::string& extension,
+                                 bool soundtrack, const CStemTable* batchStems)
+    : m_names(batchStems), m_stem(stem), m_extension(extension), m_nMaxName(MaxFileNameBytes(folderText))
+{
+    m_names.Reserve(stem);
+    m_names.Reserve(stem + "_event");
+    if (soundtrack)
+        m_names.Reserve(stem + "_soundtrack");
+}
+
+std::string CSoundFileNames::ClipFile(WORD clipId)
+{
+    return m_names.Take(m_stem + "_clip" + std::to_string(clipId), m_nMaxName, m_extension);
+}
+
+std::string CSoundFileNames::SoundFile(const SSoundItem& sound)
+{
+    const std::string part = sound.bExported ? SafeNamePart(sound.exportName) : "sound" + std::to_string(sound.nId);
+    return m_names.Take(m_stem + "_" + part, m_nMaxName, m_extension);
+}

@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+#include "movie_sound_files.h"
+
 class CStemTable;
 
 // A name from the movie made a plain file-name part: valid UTF-8 kept,
@@ -37,3 +39,23 @@ private:
     std::set<std::string> m_taken;  // folded stems
 };
 
+
+// The files of one movie's clips and sounds in its output folder: STEM_clipID
+// for a clip's stream, and for a sound STEM_ and the name the movie exports
+// it under, made safe, or STEM_soundID; never the movie's own names (STEM,
+// STEM_event, and STEM_soundtrack when it writes one) nor another movie's of
+// the batch.
+class CSoundFileNames final : public ISoundFileNames {
+public:
+    CSoundFileNames(const std::string& folderText, const std::string& stem, const std::string& extension,
+                    bool soundtrack, const CStemTable* batchStems);
+
+    std::string ClipFile(WORD clipId) override;
+    std::string SoundFile(const SSoundItem& sound) override;
+
+private:
+    CNameTable m_names;
+    std::string m_stem;
+    std::string m_extension;
+    size_t m_nMaxName;  // the longest file name the output folder takes
+};

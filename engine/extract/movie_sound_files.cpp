@@ -1,19 +1,17 @@
-// The sounds listed are the engine's inventory of the movie. One walk writes
-// the stream sound of the movie and of its clips and the event file as it
-// goes, each sound on the inventory's line of the same place (the n-th
-// DefineSound on the n-th event line, and so on); with --each the sounds
-// are written by a second walk, over the sound tags only, into the files
-// named after their exported names. A movie without DefineSound needs no
-// second walk. For WAV and FLAC every sound is decoded, MP3 too, an event
-// sound less the SeekSamples its data starts with.
-#include "movie_sounds.h"
+// The sounds are those of the model's inventory. One walk writes the stream
+// sound of the movie and of its clips and the event file as it goes, each
+// sound on the inventory's line of the same place (the n-th DefineSound on
+// the n-th event line, and so on); with bEach the sounds are written by a
+// second walk, over the sound tags only, into the files named for them. A
+// movie without DefineSound needs no second walk. For WAV and FLAC every
+// sound is decoded, MP3 too, an event sound less the SeekSamples its data
+// starts with.
+#include "movie_sound_files.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <utility>
 
-#include "cli_platform.h"
 #include "movie_model.h"
 #include "mp3_length.h"
 #include "output_set.h"
@@ -21,7 +19,6 @@
 #include "same_file.h"
 #include "sound_facts.h"
 #include "sound_file.h"
-#include "sound_names.h"
 #include "sound_source.h"
 #include "swf.h"
 #include "tag_walk.h"
@@ -64,21 +61,16 @@ struct CStream {
 
 class CSoundWalk final : public ITagVisitor {
 public:
-    CSoundWalk(CSwf& swf, const MovieSoundsSettings& settings, MovieSounds& result)
-        : m_swf(swf), m_settings(settings), m_result(result), m_names(settings.batchStems),
-          m_progress(settings.progressWindow, swf.m_nFrameCount), m_nMaxName(MaxFileNameBytes(settings.folderText))
+    CSoundWalk(CSwf& swf, const SMovieSoundFiles& settings, SMovieSounds& result)
+        : m_swf(swf), m_settings(settings), m_result(result), m_progress(settings.progressWindow, swf.m_nFrameCount)
     {
         for (size_t i = 0; i < result.sounds.size(); ++i) {
-            const SoundEntry::Kind kind = result.sounds[i].kind;
-            if (kind == SoundEntry::kStream)
+            const SSoundItem::Kind kind = result.sounds[i].item.kind;
+            if (kind == SSoundItem::kStream)
                 m_nTopEntry = i;
             else
-                (kind == SoundEntry::kEvent ? m_events : m_clips).push_back(i);
+                (kind == SSoundItem::kEvent ? m_events : m_clips).push_back(i);
         }
-        m_names.Reserve(settings.stem);
-        m_names.Reserve(settings.stem + "_event");
-        if (settings.soundtrack)
-            m_names.Reserve(settings.stem + "_soundtrack");
     }
 
     bool OnShowFrame() override
@@ -114,16 +106,15 @@ public:
         const bool mp3 = !stream.head || stream.format.nFormat == kSoundMp3;
         if (stream.entry == SIZE_MAX)
             stream.entry = sprite == kTopLevel ? m_nTopEntry : Next(m_clips, m_nClip);
-        if (stream.entry == SIZE_MAX || (sprite != kTopLevel && !m_settings.sprites) ||
-            (sprite == kTopLevel && m_settings.soundtrack))
+        if (stream.entry == SIZE_MAX || (sprite != kTopLevel && !m_settings.bSprites) ||
+            (sprite == kTopLevel && m_settings.bSoundtrack))
             return true;
         if (mp3)
             body.Skip(kStreamBlockLead);
         if (!stream.out) {
             const std::string name = sprite == kTopLevel
                                          ? m_settings.stem + m_extension
-                                         : m_names.Take(m_settings.stem + "_clip" + std::to_string(sprite),
-                                                        m_nMaxName, m_extension);
+                                         : ClipFile(static_cast<WORD>(sprite));
             if (!Open(stream.out, name))
                 return false;
         }
@@ -158,14 +149,14 @@ public:
         if (!sound.bComplete) {
             // Cut short before its id: nothing of it is left to write. With
             // --soundtrack alone no event sound is to be written.
-            if (m_settings.each || !m_settings.soundtrack) {
-                m_result.sounds[index].silent = true;
+            if (m_settings.bEach || !m_settings.bSoundtrack) {
+                m_result.sounds[index].bSilent = true;
                 m_result.sounds[index].reason = SSilentSound::kCutHead;
             }
             return true;
         }
-        // With --each the sounds wait for their names.
-        const bool write = !m_settings.each && !m_settings.soundtrack;
+        // With bEach the sounds wait for their names.
+        const bool write = !m_settings.bEach && !m_settings.bSoundtrack;
         if (!write)
             return true;
         if (!m_event && !Open(m_event, m_settings.stem + "_event" + m_extension))
@@ -188,11 +179,11 @@ public:
             if (m_event->file.Created() && !Created(m_top.out)) {
                 const std::string mainPath = m_settings.folderText + m_settings.stem + m_extension;
                 // Never replaces a file at the output name.
-                const bool moved = m_settings.output != nullptr
-                                       ? m_settings.output->Rename(m_event->path, mainPath)
+                const bool moved = m_settings.pOutput != nullptr
+                                       ? m_settings.pOutput->Rename(m_event->path, mainPath)
                                        : MoveFileA(m_event->path.c_str(), mainPath.c_str()) != FALSE;
                 if (moved) {
-                    for (SoundEntry& entry : m_result.sounds) {
+                    for (SMovieSound& entry : m_result.sounds) {
                         if (entry.file == m_event->path)
                             entry.file = mainPath;
                     }
@@ -203,20 +194,20 @@ public:
         return true;
     }
 
-    // With --each: each DefineSound's line and the path of its file, in the
+    // With bEach: each DefineSound's line and the path of its file, in the
     // movie's order.
     std::vector<std::pair<size_t, std::string>> NameEachSound()
     {
         std::vector<std::pair<size_t, std::string>> events;
         for (size_t i = 0; i < m_result.sounds.size(); ++i) {
-            const SoundEntry& entry = m_result.sounds[i];
+            const SSoundItem& item = m_result.sounds[i].item;
             // A sound cut short before its id has nothing to write.
-            if (entry.kind != SoundEntry::kEvent || entry.id < 0)
+            if (item.kind != SSoundItem::kEvent || item.nId < 0)
                 continue;
-            const std::string part = entry.exported ? SafeNamePart(entry.exportName)
-                                                    : "sound" + std::to_string(entry.id);
-            events.emplace_back(i, m_settings.folderText + m_names.Take(m_settings.stem + "_" + part,
-                                                                        m_nMaxName, m_extension));
+            const std::string name = m_settings.pNames != nullptr
+                                         ? m_settings.pNames->SoundFile(item)
+                                         : m_settings.stem + "_sound" + std::to_string(item.nId) + m_extension;
+            events.emplace_back(i, m_settings.folderText + name);
         }
         return events;
     }
@@ -232,8 +223,8 @@ public:
             written.push_back(m_top.out->path);
         if (Created(m_event))
             written.push_back(m_event->path);
-        for (const SoundEntry& entry : m_result.sounds) {
-            const bool own = entry.kind == SoundEntry::kClip || (entry.kind == SoundEntry::kEvent && m_settings.each);
+        for (const SMovieSound& entry : m_result.sounds) {
+            const bool own = entry.item.kind == SSoundItem::kClip || (entry.item.kind == SSoundItem::kEvent && m_settings.bEach);
             if (own && !entry.file.empty())
                 written.push_back(entry.file);
         }
@@ -244,7 +235,7 @@ public:
     // into out: MP3 copied after its SeekSamples, or for WAV and FLAC decoded
     // less that many sample frames. Decoded sound's facts become what the
     // decoder found.
-    bool WriteSound(const SDefineSound& sound, bool mp3, CTagBody& data, COutput& out, SoundEntry& entry)
+    bool WriteSound(const SDefineSound& sound, bool mp3, CTagBody& data, COutput& out, SMovieSound& entry)
     {
         DWORD skip = 0;
         if (mp3) {
@@ -265,8 +256,8 @@ public:
             if (!out.source.Feed(data) || !out.source.Finish())
                 return WriteFailed(out);
             if (out.source.Rate() != 0) {
-                entry.facts.nSamples = out.source.Frames();
-                entry.facts.nRate = out.source.Rate();
+                entry.item.facts.nSamples = out.source.Frames();
+                entry.item.facts.nRate = out.source.Rate();
             }
         }
         Took(out, bytes, before - data.Left(), sound.format, entry);
@@ -276,13 +267,13 @@ public:
     // After a sound went into out: the entry names the file when the sound
     // reached it, else says why it gave nothing.
     static void Took(const COutput& out, unsigned long long bytesBefore, unsigned long long dataBytes,
-                     const SSoundFormat& format, SoundEntry& entry)
+                     const SSoundFormat& format, SMovieSound& entry)
     {
         if (out.file.Bytes() > bytesBefore) {
             entry.file = out.path;
             return;
         }
-        entry.silent = true;
+        entry.bSilent = true;
         entry.reason = WhySilent(format, dataBytes);
     }
 
@@ -300,7 +291,7 @@ public:
     {
         if (IsSameFile(out.path.c_str(), m_swf.m_szPath.c_str()))
             return Fail(SwfFailure::kOutputIsSource, out.path, 0);
-        out.file.Open(out.path.c_str(), m_settings.format, m_settings.output);
+        out.file.Open(out.path.c_str(), m_settings.format, m_settings.pOutput);
         return true;
     }
 
@@ -348,18 +339,18 @@ public:
             return false;
         if (!stream.out->file.Close())
             return WriteFailed(*stream.out);
-        SoundEntry& entry = m_result.sounds[stream.entry];
+        SMovieSound& entry = m_result.sounds[stream.entry];
         if (stream.out->file.Created()) {
             entry.file = stream.out->path;
         } else {
             SSoundFormat format = stream.format;
             if (!stream.head)
                 format.nFormat = kSoundMp3;
-            entry.silent = true;
+            entry.bSilent = true;
             entry.reason = WhySilent(format, stream.data);
         }
         if (decoded) {
-            SSoundFacts& facts = entry.facts;
+            SSoundFacts& facts = entry.item.facts;
             facts.nSamples = stream.out->decodedFrames;
             if (stream.out->source.Rate() != 0)
                 facts.nRate = stream.out->source.Rate();
@@ -368,6 +359,12 @@ public:
     }
 
 private:
+    std::string ClipFile(WORD id)
+    {
+        return m_settings.pNames != nullptr ? m_settings.pNames->ClipFile(id)
+                                            : m_settings.stem + "_clip" + std::to_string(id) + m_extension;
+    }
+
     CStream& StreamOf(DWORD sprite) { return sprite == kTopLevel ? m_top : m_clip; }
     // The line of the next sound of a kind; SIZE_MAX past the last.
     static size_t Next(const std::vector<size_t>& lines, size_t& at)
@@ -376,11 +373,9 @@ private:
     }
 
     CSwf& m_swf;
-    const MovieSoundsSettings& m_settings;
-    MovieSounds& m_result;
-    CNameTable m_names;
+    const SMovieSoundFiles& m_settings;
+    SMovieSounds& m_result;
     CProgress m_progress;
-    size_t m_nMaxName;  // the longest file name the output folder takes
     CStream m_top;
     CStream m_clip;
     std::unique_ptr<COutput> m_event;
@@ -393,10 +388,10 @@ private:
     const std::string m_extension = AudioFormatExtension(m_settings.format);
 };
 
-// The second walk of --each: each DefineSound into the file named for it.
+// The second walk of bEach: each DefineSound into the file named for it.
 class CEachSound final : public ITagVisitor {
 public:
-    CEachSound(CSoundWalk& walk, MovieSounds& result, std::vector<std::pair<size_t, std::string>> events)
+    CEachSound(CSoundWalk& walk, SMovieSounds& result, std::vector<std::pair<size_t, std::string>> events)
         : m_walk(walk), m_result(result), m_events(std::move(events))
     {
     }
@@ -418,60 +413,55 @@ public:
 
 private:
     CSoundWalk& m_walk;
-    MovieSounds& m_result;
+    SMovieSounds& m_result;
     std::vector<std::pair<size_t, std::string>> m_events;
     size_t m_next = 0;
 };
 
 }  // namespace
 
-SSilentSound SilentSoundOf(const SoundEntry& entry)
+SSilentSound SMovieSound::Silent() const
 {
-    const SSilentSound::Kind kind = entry.kind == SoundEntry::kStream  ? SSilentSound::kStream
-                                    : entry.kind == SoundEntry::kEvent ? SSilentSound::kEvent
-                                                                       : SSilentSound::kClip;
-    return {kind, entry.id, entry.reason};
+    const SSilentSound::Kind kind = item.kind == SSoundItem::kStream  ? SSilentSound::kStream
+                                    : item.kind == SSoundItem::kEvent ? SSilentSound::kEvent
+                                                                      : SSilentSound::kClip;
+    return {kind, item.nId, reason};
 }
 
-MovieSounds ExtractMovieSounds(CSwf& swf, const MovieSoundsSettings& settings)
+std::vector<SMovieSound> ListMovieSounds(const SMovieModel& model)
 {
-    MovieSounds result;
+    std::vector<SMovieSound> sounds(model.inventory.size());
+    for (size_t i = 0; i < sounds.size(); ++i)
+        sounds[i].item = model.inventory[i];
+    return sounds;
+}
+
+SMovieSounds WriteMovieSounds(CSwf& swf, const SMovieModel& model, const SMovieSoundFiles& settings)
+{
+    SMovieSounds result;
+    result.sounds = ListMovieSounds(model);
     if (swf.m_file.m_hFile == INVALID_HANDLE_VALUE || swf.m_nTagOffset <= 0)
         return result;
     const DWORD tagOffset = static_cast<DWORD>(swf.m_nTagOffset);
-    SMovieModel model;
-    BuildMovieModel(swf.m_file, tagOffset, &model);
-    for (const SSoundItem& item : model.inventory) {
-        SoundEntry entry;
-        entry.kind = item.kind == SSoundItem::kStream  ? SoundEntry::kStream
-                     : item.kind == SSoundItem::kEvent ? SoundEntry::kEvent
-                                                       : SoundEntry::kClip;
-        entry.id = item.nId;
-        entry.exported = item.bExported;
-        entry.exportName = item.exportName;
-        entry.facts = item.facts;
-        result.sounds.push_back(entry);
-    }
-    if (!settings.write)
-        return result;
     CSoundWalk walk(swf, settings, result);
     bool ok = WalkTags(swf.m_file, tagOffset, walk, kWalkSprites) != FALSE;
     // What was written stays, as the engine leaves it after a failure.
     ok = walk.Finish() && ok && result.failure.kind == SwfFailure::kNone;
-    if (ok && settings.each && walk.DefineSounds() > 0) {
+    if (ok && settings.bEach && walk.DefineSounds() > 0) {
         CEachSound each(walk, result, walk.NameEachSound());
         WalkTags(swf.m_file, tagOffset, each);
     }
     // A file that holds one encoded sound is told by its own length; MP3
     // passed through was measured on the way. WAV and FLAC hold what was
     // decoded.
-    for (SoundEntry& entry : result.sounds) {
+    for (SMovieSound& entry : result.sounds) {
         if (settings.format != EAudioFormat::kMp3)
             break;
-        const bool own = entry.kind == SoundEntry::kClip || entry.kind == SoundEntry::kStream || settings.each;
-        if (own && !entry.file.empty() && entry.facts.szFormat != nullptr &&
-            std::string(entry.facts.szFormat) != "mp3" && entry.file != result.failure.path)
-            TakeFileLength(settings.output != nullptr ? settings.output->Current(entry.file) : entry.file, &entry.facts);
+        const bool own = entry.item.kind != SSoundItem::kEvent || settings.bEach;
+        if (own && !entry.file.empty() && entry.item.facts.szFormat != nullptr &&
+            std::string(entry.item.facts.szFormat) != "mp3" && entry.file != result.failure.path)
+            TakeFileLength(settings.pOutput != nullptr ? settings.pOutput->Current(entry.file) : entry.file,
+                           &entry.item.facts);
     }
     for (const std::string& path : walk.Written()) {
         if (result.failure.kind == SwfFailure::kNone || path != result.failure.path)
