@@ -1,0 +1,108 @@
+// A movie's sounds in files of their own: which sound goes to which file,
+// the names asked of the caller in the movie's order, and each sound of the
+// model listed with its file or why it gave nothing.
+#include "movie_model.h"
+#include "movie_sound_files.h"
+#include "scratch.h"
+#include "swf.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const Bytes kA = Text("AAAA-frame");
+const Bytes kB = Text("BB-frame");
+const Bytes kC = Text("C-frame");
+
+// Names files as the caller of the engine would, and keeps what it was asked.
+class CRecordingNames final : public ISoundFileNames {
+public:
+    std::string ClipFile(WORD clipId) override
+    {
+        asked.push_back("clip " + std::to_string(clipId));
+        return "movie_clip" + std::to_string(clipId) + ".mp3";
+    }
+    std::string SoundFile(const SSoundItem& sound) override
+    {
+        asked.push_back("sound " + std::to_string(sound.nId));
+        return "movie_" + (sound.bExported ? sound.exportName : "sound" + std::to_string(sound.nId)) + ".mp3";
+    }
+    std::vector<std::string> asked;
+};
+
+// The movie's own stream, a clip's stream, an exported sound, a sound with a
+// bare head.
+Bytes Movie()
+{
+    const Bytes clip = Concat({Hex("07 00 01 00"), Tag(kSoundStreamBlock, StreamBlock(kB)), Tag(kShowFrame, {}),
+                               Tag(kEnd, {})});
+    const int kExportAssets = 56;
+    return PlainMovie({}, Concat({Tag(kSoundStreamBlock, StreamBlock(kA)), Tag(kDefineSprite, clip),
+                                  Tag(kDefineSound, DefineSound(1, kC)), Tag(kDefineSound, Hex("02 00 2E 80 04 00 00")),
+                                  Tag(kExportAssets, Concat({Hex("01 00 01 00"), Text("theme"), Hex("00")})),
+                                  Tag(kShowFrame, {})}));
+}
+
+class MovieSoundFilesTest : public ScratchTest {
+protected:
+    SMovieSounds Write(bool each, bool sprites)
+    {
+        CSwf swf;
+        EXPECT_EQ(swf.ReadSwf(Put("movie.swf", Movie()).c_str()), 2);
+        SMovieModel model;
+        EXPECT_TRUE(BuildMovieModel(swf.m_file, static_cast<DWORD>(swf.m_nTagOffset), &model));
+        SMovieSoundFiles files;
+        files.bEach = each;
+        files.bSprites = sprites;
+        files.stem = "movie";
+        files.pNames = &names;
+        return WriteMovieSounds(swf, model, files);
+    }
+
+    CRecordingNames names;
+};
+
+std::vector<std::string> FilesOf(const SMovieSounds& sounds)
+{
+    std::vector<std::string> files;
+    for (const SMovieSound& sound : sounds.sounds)
+        files.push_back(sound.file);
+    return files;
+}
+
+TEST_F(MovieSoundFilesTest, EachSoundAndClipInAFileOfItsOwn)
+{
+    const SMovieSounds sounds = Write(true, true);
+    EXPECT_EQ(sounds.failure.kind, SwfFailure::kNone);
+    EXPECT_EQ(names.asked, (std::vector<std::string>{"clip 7", "sound 1", "sound 2"}));
+    EXPECT_EQ(sounds.written, (std::vector<std::string>{"movie.mp3", "movie_clip7.mp3", "movie_theme.mp3"}));
+    EXPECT_EQ(FilesOf(sounds), (std::vector<std::string>{"movie.mp3", "movie_clip7.mp3", "movie_theme.mp3", ""}));
+    EXPECT_EQ(Slurp("movie.mp3"), kA);
+    EXPECT_EQ(Slurp("movie_clip7.mp3"), kB);
+    EXPECT_EQ(Slurp("movie_theme.mp3"), kC);
+    EXPECT_FALSE(Exists("movie_sound2.mp3"));
+
+    // The inventory's order: the sounds as the movie holds them, the movie's
+    // own stream first; only the bare sound gave nothing.
+    ASSERT_EQ(sounds.sounds.size(), 4u);
+    const SMovieSound& bare = sounds.sounds[3];
+    EXPECT_EQ(bare.item.kind, SSoundItem::kEvent);
+    EXPECT_TRUE(bare.bSilent);
+    EXPECT_EQ(DescribeSilentSound(bare.Silent()), "event sound 2 gave no sound: it holds no sound data");
+    EXPECT_EQ(sounds.sounds[2].item.exportName, "theme");
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_FALSE(sounds.sounds[i].bSilent) << i;
+}
+
+TEST_F(MovieSoundFilesTest, WithoutEachTheEventSoundsShareOneFileAndClipsAreLeft)
+{
+    const SMovieSounds sounds = Write(false, false);
+    EXPECT_TRUE(names.asked.empty());
+    EXPECT_EQ(sounds.written, (std::vector<std::string>{"movie.mp3", "movie_event.mp3"}));
+    EXPECT_EQ(FilesOf(sounds), (std::vector<std::string>{"movie.mp3", "", "movie_event.mp3", ""}));
+    EXPECT_EQ(Slurp("movie_event.mp3"), kC);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"movie.mp3", "movie.swf", "movie_event.mp3"}));
+}
+
+}  // namespace
