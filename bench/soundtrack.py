@@ -8,7 +8,10 @@
   WAV, both decoded by ffmpeg;
 - --soundtrack of the long movie with 2,000 event starts (sounds at 22 and
   44.1 kHz, one with an envelope) and a clip placed and removed every four
-  frames, against the plain movie's soundtrack (target: at most 1.5x).
+  frames, against the plain movie's soundtrack (target: at most 1.5x);
+- the peak resident memory of --soundtrack of a movie of one-minute event
+  sounds started one after another, 53 MB of them decoded: only those that
+  play and 16 MiB of those that stopped are kept.
 
     soundtrack.py CONVERTER WORKDIR MINUTES LONG REPEATS
 """
@@ -27,6 +30,7 @@ from sound import SOURCE  # noqa: E402
 
 PLACE_OBJECT2, REMOVE_OBJECT2, DEFINE_SPRITE = 26, 28, 39
 STARTS = 2000
+SOUNDS_IN_A_ROW = 20
 
 
 def adpcm_packets(work, minutes, source):
@@ -78,6 +82,20 @@ def movie(packets, busy):
     return sw.movie(tags, rate=44100 / 4096, frames=min(frames, 65535))
 
 
+def sounds_in_a_row():
+    """One-minute 22.05 kHz mono PCM sounds, each started when the one before
+    it ends."""
+    body = tone(60, 22050, 440)
+    rate = 44100 / 4096
+    minute = round(60 * rate)
+    tags = [sw.tag(sw.DEFINE_SOUND, struct.pack("<HBI", i + 1, format_byte(3, 22050, 1, 1), len(body) // 2) + body,
+                   long_form=True) for i in range(SOUNDS_IN_A_ROW)]
+    for i in range(SOUNDS_IN_A_ROW):
+        tags.append(start(i + 1))
+        tags += [sw.tag(sw.SHOW_FRAME)] * minute
+    return sw.movie(tags, rate=rate, frames=min(SOUNDS_IN_A_ROW * minute, 65535))
+
+
 def main():
     converter, work, minutes, long_minutes, repeats = (sys.argv[1], sys.argv[2], int(sys.argv[3]),
                                                        int(sys.argv[4]), int(sys.argv[5]))
@@ -114,6 +132,12 @@ def main():
         f.write(movie(adpcm_packets(work, long_minutes, sine), True))
     print("peak RSS of --soundtrack of %d min with events and clips: %.1f MiB (target <= 64 MiB at 60 min)"
           % (long_minutes, peak_rss_mib([converter, "--soundtrack", "-o", out, long_movie], work)))
+
+    in_a_row = os.path.join(work, "in-a-row.swf")
+    with open(in_a_row, "wb") as f:
+        f.write(sounds_in_a_row())
+    print("peak RSS of --soundtrack of %d one-minute event sounds in a row: %.1f MiB"
+          % (SOUNDS_IN_A_ROW, peak_rss_mib([converter, "--soundtrack", "-o", out, in_a_row], work)))
 
 
 if __name__ == "__main__":

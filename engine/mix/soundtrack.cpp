@@ -10,7 +10,7 @@
 // - The track lasts at least until the last frame ends.
 #include "soundtrack.h"
 
-#include "decoded_sound.h"
+#include "decoded_sounds.h"
 #include "event_voice.h"
 #include "mixer.h"
 #include "sound_facts.h"
@@ -42,8 +42,9 @@ private:
 
 class CSoundtrack final : public ISoundListener {
 public:
-    CSoundtrack(CRawFile& file, IPcmSink& out, SoundTime limit, SSoundtrackReport& report)
-        : m_file(file), m_out(out), m_nLimit(limit), m_report(report)
+    CSoundtrack(CRawFile& file, IPcmSink& out, SoundTime limit, const SSoundtrackSettings& settings,
+                SSoundtrackReport& report)
+        : m_file(file), m_out(out), m_nLimit(limit), m_report(report), m_decoded(file, settings.nDecodedBudget)
     {
     }
 
@@ -142,12 +143,9 @@ public:
 private:
     std::shared_ptr<const SDecodedSound> Decoded(const SSoundDefinition& sound)
     {
-        const auto cached = m_decoded.find(sound.nId);
-        if (cached != m_decoded.end())
-            return cached->second;
-        std::shared_ptr<const SDecodedSound> decoded = DecodeEventSound(m_file, sound);
-        m_decoded[sound.nId] = decoded;
-        if (!decoded)
+        bool first = false;
+        std::shared_ptr<const SDecodedSound> decoded = m_decoded.Get(sound, &first);
+        if (first)
             LeftOut("sound " + std::to_string(sound.nId) + ", whose " + SoundFormatName(sound.format.nFormat) +
                     " data does not decode here");
         return decoded;
@@ -158,7 +156,7 @@ private:
     SoundTime m_nLimit;
     SSoundtrackReport& m_report;
     CMixer m_mixer;
-    std::map<WORD, std::shared_ptr<const SDecodedSound>> m_decoded;
+    CDecodedSounds m_decoded;
     std::map<unsigned, CStreamVoice*> m_streams;
     std::map<unsigned, SStreamHead> m_heads;
 };
@@ -174,7 +172,7 @@ SSoundtrackReport RenderSoundtrack(CRawFile& file, const SMovieModel& model, DWO
     report.bScripted = model.bScripted;
     CCountingSink counted(out);
     const SoundTime limit = settings.nMaxFrames != 0 ? settings.nMaxFrames : kUnbounded;
-    CSoundtrack track(file, counted, limit, report);
+    CSoundtrack track(file, counted, limit, settings, report);
     CTimelinePlayer player(model, rate256, track);
     const SoundTime end = player.PlayAll();
     track.Finish(end);

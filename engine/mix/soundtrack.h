@@ -13,6 +13,9 @@ struct SSoundtrackSettings {
     // The track is cut here, in sample frames (the fuzz target's bound);
     // 0: no cut.
     unsigned long long nMaxFrames = 0;
+    // Bytes of decoded event sounds kept for their next start once they
+    // stop playing (those that play are held whatever their size).
+    size_t nDecodedBudget = 16 * 1024 * 1024;
 };
 
 struct SSoundtrackReport {

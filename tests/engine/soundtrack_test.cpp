@@ -1,6 +1,7 @@
 // The soundtrack of small movies with known placements, rendered into
 // memory: sounds are uncompressed PCM of constant values, so where each
 // plays, how long and how loud can be read off the mix sample by sample.
+#include "decoded_sounds.h"
 #include "movie_model.h"
 #include "scratch.h"
 #include "soundtrack.h"
@@ -200,7 +201,8 @@ public:
 
 class SoundtrackTest : public ScratchTest {
 protected:
-    Track Render(const Bytes& tags, const std::string& rate = "00 0C")
+    Track Render(const Bytes& tags, const std::string& rate = "00 0C",
+                 const SSoundtrackSettings& settings = SSoundtrackSettings())
     {
         MovieHeader header;
         header.rate = Hex(rate);
@@ -211,7 +213,7 @@ protected:
         Memory memory;
         Track track;
         track.report = RenderSoundtrack(swf.m_file, model, static_cast<DWORD>(std::lround(swf.m_fFrameRate * 256)),
-                                        memory);
+                                        memory, settings);
         track.pcm = std::move(memory.pcm);
         EXPECT_EQ(track.report.nSamples, track.Frames());
         return track;
@@ -373,6 +375,61 @@ TEST_F(SoundtrackTest, AClipThatPlacesItselfEndsAtTheNestingLimit)
                                        Place(1, 10), Frame()}));
     EXPECT_TRUE(track.LeftOutMentions("nested"));
     EXPECT_EQ(64u, track.report.nStarts);
+}
+
+}  // namespace
+
+namespace {
+
+// Decoded sounds: a playing sound is shared, never decoded twice at once;
+// stopped ones are kept, most recent first, only within the budget.
+TEST_F(SoundtrackTest, DecodedSoundsAreKeptWithinTheirBudget)
+{
+    const size_t bytes = 1000 * sizeof(short);  // each sound, decoded
+    CSwf swf;
+    ASSERT_EQ(2, swf.ReadSwf(Put("movie.swf", PlainMovie({}, Concat({Sound(1, 100, 1000), Sound(2, 200, 1000),
+                                                                          Sound(3, 0, 10, 0xF0), Frame()})))
+                                .c_str()));
+    SMovieModel model;
+    ASSERT_TRUE(BuildMovieModel(swf.m_file, static_cast<DWORD>(swf.m_nTagOffset), &model));
+    const SSoundDefinition& one = *model.Sound(1);
+    const SSoundDefinition& two = *model.Sound(2);
+    bool first = true;
+
+    CDecodedSounds none(swf.m_file, 0);
+    std::shared_ptr<const SDecodedSound> playing = none.Get(one, &first);
+    ASSERT_TRUE(playing);
+    EXPECT_FALSE(first);
+    EXPECT_EQ(playing->samples, std::vector<short>(1000, 100));
+    EXPECT_EQ(playing, none.Get(one, &first)) << "decoded again while it plays";
+    std::weak_ptr<const SDecodedSound> stopped = playing;
+    playing.reset();
+    EXPECT_TRUE(stopped.expired()) << "kept past a budget of 0";
+    EXPECT_EQ(none.Get(one, &first)->samples, std::vector<short>(1000, 100));
+
+    CDecodedSounds room(swf.m_file, bytes);
+    std::weak_ptr<const SDecodedSound> older = room.Get(one, &first);
+    EXPECT_FALSE(older.expired());
+    std::weak_ptr<const SDecodedSound> newer = room.Get(two, &first);
+    EXPECT_TRUE(older.expired()) << "the least recently started goes first";
+    EXPECT_FALSE(newer.expired());
+
+    const SSoundDefinition& undecodable = *model.Sound(3);
+    EXPECT_FALSE(room.Get(undecodable, &first));
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(room.Get(undecodable, &first));
+    EXPECT_FALSE(first) << "named once";
+}
+
+TEST_F(SoundtrackTest, SoundsDecodedAgainSoundTheSame)
+{
+    const Bytes tags = Concat({Sound(1, 1000, 100), Sound(2, 2000, 2 * kFrame), Start(1), Start(2), Frame(), Frame(),
+                               Frame(), Start(1, Cut(10, 60, 2)), Start(2), Frame(), Start(1), Frame()});
+    SSoundtrackSettings none;
+    none.nDecodedBudget = 0;
+    const Track kept = Render(tags);
+    EXPECT_EQ(5u * kFrame, kept.Frames());
+    EXPECT_EQ(kept.pcm, Render(tags, "00 0C", none).pcm);
 }
 
 }  // namespace
