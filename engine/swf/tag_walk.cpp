@@ -22,16 +22,6 @@ enum TagCode : DWORD {
 constexpr DWORD kLongLength = 0x3F;
 constexpr DWORD kDefineSoundHeader = 7;
 
-WORD Word(const BYTE* bytes)
-{
-    return static_cast<WORD>(bytes[0] | (bytes[1] << 8));
-}
-
-DWORD Dword(const BYTE* bytes)
-{
-    return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<DWORD>(bytes[3]) << 24);
-}
-
 // Reads one tag header from the file, or from the body of the sprite the
 // tags lie in: FALSE where no whole header is left.
 bool ReadTagHeader(CFileCursor& cursor, CTagBody* sprite, DWORD* code, DWORD* length)
@@ -42,13 +32,13 @@ bool ReadTagHeader(CFileCursor& cursor, CTagBody* sprite, DWORD* code, DWORD* le
     BYTE header[6];
     if (read(header, 2) < 2)
         return false;
-    const DWORD codeAndLength = Word(header);
+    const DWORD codeAndLength = LittleWord(header);
     *code = codeAndLength >> 6;
     *length = codeAndLength & kLongLength;
     if (*length == kLongLength) {
         if (read(header + 2, 4) < 4)
             return false;
-        *length = Dword(header + 2);
+        *length = LittleDword(header + 2);
     }
     return true;
 }
@@ -61,7 +51,7 @@ bool VisitExports(CTagBody& body, ITagVisitor& visitor)
     if (body.Read(count, 2) < 2)
         return true;
     BYTE name[kMaxExportName];
-    for (DWORD i = Word(count); i > 0; --i) {
+    for (DWORD i = LittleWord(count); i > 0; --i) {
         BYTE id[2];
         if (body.Read(id, 2) < 2)
             return true;
@@ -81,7 +71,7 @@ bool VisitExports(CTagBody& body, ITagVisitor& visitor)
             terminated = used < n;
             body.Advance(terminated ? used + 1 : used);
         }
-        if (!visitor.OnExport(Word(id), name, length))
+        if (!visitor.OnExport(LittleWord(id), name, length))
             return false;
     }
     return true;
@@ -93,9 +83,9 @@ bool VisitDefineSound(CTagBody& body, ITagVisitor& visitor)
     SDefineSound sound = {};
     sound.bComplete = body.Read(header, kDefineSoundHeader) == kDefineSoundHeader;
     if (sound.bComplete) {
-        sound.nId = Word(header);
+        sound.nId = LittleWord(header);
         sound.format = ParseSoundFormat(header[2]);
-        sound.nSampleCount = Dword(header + 3);
+        sound.nSampleCount = LittleDword(header + 3);
     }
     return visitor.OnDefineSound(sound, body);
 }
@@ -110,7 +100,7 @@ bool VisitStreamHead(CTagBody& body, DWORD sprite, ITagVisitor& visitor)
         return true;
     SStreamHead stream;
     stream.format = ParseSoundFormat(head[1]);
-    stream.nSamplesPerBlock = n == sizeof head ? Word(head + 2) : 0;
+    stream.nSamplesPerBlock = n == sizeof head ? LittleWord(head + 2) : 0;
     return visitor.OnStreamHead(sprite, stream);
 }
 
@@ -122,7 +112,7 @@ bool VisitSprite(CFileCursor& cursor, CTagBody& body, ITagVisitor& visitor, DWOR
     BYTE head[4];
     if (body.Read(head, sizeof head) < sizeof head)
         return true;
-    const WORD id = Word(head);
+    const WORD id = LittleWord(head);
     return visitor.OnSpriteStart(id) && VisitTags(cursor, &body, id, visitor, options) && visitor.OnSpriteEnd(id);
 }
 

@@ -38,6 +38,17 @@ struct SStreamHead {
     WORD nSamplesPerBlock;  // StreamSoundSampleCount; 0 when the head is cut short
 };
 
+// The little-endian numbers of SWF's fields, from their bytes.
+inline WORD LittleWord(const BYTE* bytes)
+{
+    return static_cast<WORD>(bytes[0] | (bytes[1] << 8));
+}
+
+inline DWORD LittleDword(const BYTE* bytes)
+{
+    return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<DWORD>(bytes[3]) << 24);
+}
+
 // Bytes before the MP3 frames of a stream block (SampleCount and
 // SeekSamples) and of an MP3 DefineSound after its first 7 bytes
 // (SeekSamples).
@@ -48,7 +59,7 @@ constexpr DWORD kSoundSeekSamples = 2;
 // encoder's delay) drops at its start; a negative count drops nothing.
 inline DWORD SeekSamplesToSkip(const BYTE (&seek)[kSoundSeekSamples])
 {
-    const short samples = static_cast<short>(seek[0] | (seek[1] << 8));
+    const short samples = static_cast<short>(LittleWord(seek));
     return samples > 0 ? static_cast<DWORD>(samples) : 0;
 }
 

@@ -53,7 +53,7 @@ void CSoundInventory::StreamBlock(DWORD sprite, CTagBody& body)
     }
     BYTE lead[kStreamBlockLead];
     if (body.Read(lead, kStreamBlockLead) >= 2)
-        facts.nSamples += lead[0] | (lead[1] << 8);
+        facts.nSamples += LittleWord(lead);
     if (first)
         TakeMp3Format(body, &facts);
 }

@@ -9,7 +9,7 @@ bool ReadWord(CTagBody& body, WORD* value)
     BYTE bytes[2];
     if (body.Read(bytes, 2) < 2)
         return false;
-    *value = static_cast<WORD>(bytes[0] | (bytes[1] << 8));
+    *value = LittleWord(bytes);
     return true;
 }
 
@@ -18,7 +18,7 @@ bool ReadDword(CTagBody& body, DWORD* value)
     BYTE bytes[4];
     if (body.Read(bytes, 4) < 4)
         return false;
-    *value = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<DWORD>(bytes[3]) << 24);
+    *value = LittleDword(bytes);
     return true;
 }
 
