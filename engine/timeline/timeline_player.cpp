@@ -45,7 +45,7 @@ SoundTime FrameTime(unsigned long long k, DWORD rate256)
 
 CTimelinePlayer::CTimelinePlayer(const SMovieModel& model, DWORD rate256, ISoundListener& listener)
     : m_model(model), m_nRate256(rate256), m_listener(listener), m_root(new SInstance), m_nNextKey(1), m_nStep(0),
-      m_nInstances(0), m_nStarts(0), m_bCrowded(false)
+      m_nInstances(0), m_bCrowded(false)
 {
     m_root->pTimeline = &model.root;
 }
@@ -201,6 +201,5 @@ void CTimelinePlayer::Start(const SStartSound& start, SoundTime time)
         m_listener.LeftOut("StartSound of sound " + std::to_string(id) + ", which the movie does not define");
         return;
     }
-    ++m_nStarts;
     m_listener.StartSound(*sound, start.info, time);
 }

@@ -48,8 +48,6 @@ public:
     // Plays every frame of the main timeline; answers the time its last
     // frame ends. What is still playing then is the listener's to end.
     SoundTime PlayAll();
-    // Sound starts handed to the listener.
-    unsigned long long Starts() const { return m_nStarts; }
 
 private:
     struct SInstance;
@@ -66,6 +64,5 @@ private:
     unsigned m_nNextKey;
     unsigned long long m_nStep;
     size_t m_nInstances;
-    unsigned long long m_nStarts;
     bool m_bCrowded;
 };
