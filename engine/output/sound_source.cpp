@@ -93,17 +93,14 @@ void CopyBehindCodeSize(BYTE* dst, const BYTE* src, DWORD from, DWORD count)
 
 }  // namespace
 
-CSoundSource::CSoundSource(CSoundFile& file)
-    : m_pFile(&file), m_pPcm(nullptr), m_bStarted(false), m_bDecodable(false), m_bEncoderOpen(false),
-      m_bFailed(false), m_format(), m_nUnit(1), m_nCapacity(kBufferSize), m_nUsed(0), m_nAdpcmBits(0),
-      m_nAdpcmBit(0), m_nFrames(0), m_nSkip(0), m_bMp3Open(false)
-{
-}
+CSoundSource::CSoundSource(CSoundFile& file) : CSoundSource(&file, nullptr) {}
 
-CSoundSource::CSoundSource(IPcmSink& pcm)
-    : m_pFile(nullptr), m_pPcm(&pcm), m_bStarted(false), m_bDecodable(false), m_bEncoderOpen(false),
-      m_bFailed(false), m_format(), m_nUnit(1), m_nCapacity(kBufferSize), m_nUsed(0), m_nAdpcmBits(0),
-      m_nAdpcmBit(0), m_nFrames(0), m_nSkip(0), m_bMp3Open(false)
+CSoundSource::CSoundSource(IPcmSink& pcm) : CSoundSource(nullptr, &pcm) {}
+
+CSoundSource::CSoundSource(CSoundFile* file, IPcmSink* pcm)
+    : m_pFile(file), m_pPcm(pcm), m_bStarted(false), m_bDecodable(false), m_bEncoderOpen(false), m_bFailed(false),
+      m_format(), m_nUnit(1), m_nCapacity(kBufferSize), m_nUsed(0), m_nAdpcmBits(0), m_nAdpcmBit(0), m_nFrames(0),
+      m_nSkip(0), m_bMp3Open(false)
 {
 }
 

@@ -44,6 +44,9 @@ public:
     int Channels() const { return m_decoder.Channels(); }
 
 private:
+    // Exactly one of file and pcm.
+    CSoundSource(CSoundFile* file, IPcmSink* pcm);
+
     bool OnPcm(const short* samples, DWORD frames) override;
     // Decodes the whole packets at the front of the buffer; at the end of a
     // block or sound (final) also what is left.
