@@ -134,16 +134,19 @@ int main(int argc, char** argv)
     // one by one at once, folders aside while the movies convert.
     std::atomic<bool> stopCounting{false};
     std::thread counter;
-    const bool folders = std::any_of(options.paths.begin(), options.paths.end(),
-                                     [](const std::string& path) { return GetPathKind(path) == PathKind::kFolder; });
-    if (bar->Enabled() && !list && !folders) {
-        bar->SetTotal(CountMovies(options.paths, options.recursive, stopCounting));
-    } else if (bar->Enabled() && !list) {
-        counter = std::thread([&]() {
-            const size_t total = CountMovies(options.paths, options.recursive, stopCounting);
-            if (!stopCounting)
-                bar->SetTotal(total);
+    if (bar->Enabled() && !list) {
+        const bool folders = std::any_of(options.paths.begin(), options.paths.end(), [](const std::string& path) {
+            return GetPathKind(path) == PathKind::kFolder;
         });
+        if (!folders) {
+            bar->SetTotal(CountMovies(options.paths, options.recursive, stopCounting));
+        } else {
+            counter = std::thread([&]() {
+                const size_t total = CountMovies(options.paths, options.recursive, stopCounting);
+                if (!stopCounting)
+                    bar->SetTotal(total);
+            });
+        }
     }
 
     ConvertSettings settings;
