@@ -12,6 +12,7 @@
 #include <memory>
 #include <utility>
 
+#include "event_sound.h"
 #include "movie_model.h"
 #include "mp3_length.h"
 #include "output_set.h"
@@ -161,7 +162,7 @@ public:
             return true;
         if (!m_event && !Open(m_event, m_settings.stem + "_event" + m_extension))
             return false;
-        return WriteSound(sound, sound.format.nFormat == kSoundMp3, data, *m_event, m_result.sounds[index]);
+        return WriteSound(sound, data, *m_event, m_result.sounds[index]);
     }
 
     // Ends the movie's stream and the event file; moves an event file
@@ -232,49 +233,25 @@ public:
     }
 
     // Writes one DefineSound's data (the walk stands after its first 7 bytes)
-    // into out: MP3 copied after its SeekSamples, or for WAV and FLAC decoded
-    // less that many sample frames. Decoded sound's facts become what the
+    // into out; the entry names the file when the sound reached it, else
+    // says why it gave nothing. Decoded sound's facts become what the
     // decoder found.
-    bool WriteSound(const SDefineSound& sound, bool mp3, CTagBody& data, COutput& out, SMovieSound& entry)
+    bool WriteSound(const SDefineSound& sound, CTagBody& data, COutput& out, SMovieSound& entry)
     {
-        DWORD skip = 0;
-        if (mp3) {
-            BYTE seek[kSoundSeekSamples] = {};
-            data.Read(seek, kSoundSeekSamples);
-            skip = SeekSamplesToSkip(seek);
+        const SEventSoundWritten written = WriteEventSound(sound, data, out.file, out.source);
+        if (!written.bWritten)
+            return WriteFailed(out);
+        if (written.bDecoded && out.source.Rate() != 0) {
+            entry.item.facts.nSamples = out.source.Frames();
+            entry.item.facts.nRate = out.source.Rate();
         }
-        const unsigned long long bytes = out.file.Bytes();
-        const DWORD before = data.Left();
-        if (mp3 && !out.file.TakesPcm()) {
-            if (!Copy(data, out))
-                return false;
+        if (written.bSilent) {
+            entry.bSilent = true;
+            entry.reason = written.reason;
         } else {
-            SSoundFormat format = sound.format;
-            if (mp3)
-                format.nFormat = kSoundMp3;
-            out.source.Start(format, skip);
-            if (!out.source.Feed(data) || !out.source.Finish())
-                return WriteFailed(out);
-            if (out.source.Rate() != 0) {
-                entry.item.facts.nSamples = out.source.Frames();
-                entry.item.facts.nRate = out.source.Rate();
-            }
-        }
-        Took(out, bytes, before - data.Left(), sound.format, entry);
-        return true;
-    }
-
-    // After a sound went into out: the entry names the file when the sound
-    // reached it, else says why it gave nothing.
-    static void Took(const COutput& out, unsigned long long bytesBefore, unsigned long long dataBytes,
-                     const SSoundFormat& format, SMovieSound& entry)
-    {
-        if (out.file.Bytes() > bytesBefore) {
             entry.file = out.path;
-            return;
         }
-        entry.bSilent = true;
-        entry.reason = WhySilent(format, dataBytes);
+        return true;
     }
 
     static bool Created(const std::unique_ptr<COutput>& out) { return out && out->file.Created(); }
@@ -311,9 +288,6 @@ public:
         m_result.failure.error = error;
         return false;
     }
-
-    // Copies what is left of a body as MP3.
-    bool Copy(CTagBody& body, COutput& out) { return out.file.WriteMp3(body) || WriteFailed(out); }
 
     // Ends the sound being decoded into out, counting its sample frames.
     bool EndSound(COutput& out)
@@ -402,12 +376,11 @@ public:
         if (!sound.bComplete || m_next >= m_events.size())
             return true;
         const auto& event = m_events[m_next++];
-        const bool mp3 = sound.format.nFormat == kSoundMp3;
         COutput out;
         out.path = event.second;
         if (!m_walk.OpenFile(out))
             return false;
-        const bool ok = m_walk.WriteSound(sound, mp3, data, out, m_result.sounds[event.first]);
+        const bool ok = m_walk.WriteSound(sound, data, out, m_result.sounds[event.first]);
         return ok && (out.file.Close() || m_walk.WriteFailed(out));
     }
 

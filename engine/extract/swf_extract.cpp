@@ -4,6 +4,7 @@
 #include "swf.h"
 
 #include "output_set.h"
+#include "event_sound.h"
 #include "progress.h"
 #include "same_file.h"
 #include "silent_sound.h"
@@ -96,26 +97,11 @@ public:
             m_silent.push_back({SSilentSound::kEvent, -1, SSilentSound::kCutHead});
             return true;
         }
-        const unsigned long long bytes = m_eventFile.Bytes();
-        const bool mp3 = sound.format.nFormat == kSoundMp3;
-        // The walk has read SoundId, the format byte and SoundSampleCount;
-        // for MP3, SeekSamples remains before the frames.
-        if (mp3)
-            data.Skip(kSoundSeekSamples);
-        const DWORD before = data.Left();
-        bool written;
-        if (mp3) {
-            written = m_eventFile.WriteMp3(data);
-        } else {
-            m_event.Start(sound.format);
-            written = m_event.Feed(data);
-            written = m_event.Finish() && written;
-        }
-        if (!written)
+        const SEventSoundWritten written = WriteEventSound(sound, data, m_eventFile, m_event);
+        if (!written.bWritten)
             return WriteFailed(m_eventFile, EventPath());
-        if (m_eventFile.Bytes() == bytes) {
-            m_silent.push_back({SSilentSound::kEvent, sound.nId, WhySilent(sound.format, before - data.Left())});
-        }
+        if (written.bSilent)
+            m_silent.push_back({SSilentSound::kEvent, sound.nId, written.reason});
         return true;
     }
 
