@@ -50,7 +50,12 @@ public:
 
     void PlayUntil(SoundTime time) override
     {
-        if (!m_report.bWriteFailed && !m_mixer.MixUntil(std::min(time, m_nLimit), m_out))
+        // A stream whose blocks may follow on holds the mix at its audio's
+        // end.
+        SoundTime until = std::min(time, m_nLimit);
+        for (const auto& stream : m_streams)
+            until = std::min(until, stream.second->NextFrame());
+        if (!m_report.bWriteFailed && !m_mixer.MixUntil(until, m_out))
             m_report.bWriteFailed = true;
     }
 
@@ -93,7 +98,7 @@ public:
         m_heads[key] = head;
     }
 
-    void StreamBlock(unsigned key, DWORD offset, DWORD length, SoundTime frameTime, SoundTime frameLength) override
+    void StreamBlock(unsigned key, DWORD offset, DWORD length, SoundTime frameTime) override
     {
         if (frameTime >= m_nLimit)
             return;
@@ -111,7 +116,7 @@ public:
             found = m_streams.emplace(key, voice.get()).first;
             m_mixer.Add(std::move(voice));
         }
-        found->second->Block(m_file, offset, length, frameTime, frameLength);
+        found->second->Block(m_file, offset, length, frameTime);
         m_report.bSound = m_report.bSound || found->second->Decodable();
     }
 
@@ -133,9 +138,11 @@ public:
 
     void Finish(SoundTime end)
     {
-        PlayUntil(end);
+        // No frame follows: the streams' runs end with what they hold.
         m_mixer.EndOfMovie(end);
-        if (!m_report.bWriteFailed && !m_mixer.MixToEnd(m_nLimit, m_out))
+        m_streams.clear();
+        if (!m_report.bWriteFailed &&
+            (!m_mixer.MixUntil(std::min(end, m_nLimit), m_out) || !m_mixer.MixToEnd(m_nLimit, m_out)))
             m_report.bWriteFailed = true;
         m_report.nClipped = m_mixer.Clipped();
     }

@@ -1,6 +1,10 @@
 // The model is gathered by the tag walk with the timeline's tags asked for;
-// tags that cannot be read whole are left out of it.
+// tags that cannot be read whole are left out of it. Stream blocks before a
+// timeline's first SoundStreamHead play as the stream that head starts, as
+// a player plays them: the head is moved to before the first of them.
 #include "movie_model.h"
+
+#include <cstdint>
 
 namespace {
 
@@ -24,6 +28,7 @@ public:
         m_pClip = first ? &m_model.clips[id] : &m_spare;
         if (!first)
             *m_pClip = STimeline();
+        m_clipStream = SStreamStart();
         return true;
     }
 
@@ -38,7 +43,16 @@ public:
         STimelineEvent event;
         event.kind = STimelineEvent::kStreamHead;
         event.head = head;
-        Add(sprite, event);
+        SStreamStart& stream = StreamOf(sprite);
+        STimeline* timeline = TimelineOf(sprite);
+        if (!stream.bHead && stream.nFirstBlock != SIZE_MAX && timeline != nullptr) {
+            const auto at = timeline->events.begin() + static_cast<std::ptrdiff_t>(stream.nFirstBlock);
+            event.nFrame = at->nFrame;
+            timeline->events.insert(at, event);
+        } else {
+            Add(sprite, event);
+        }
+        stream.bHead = true;
         m_inventory.StreamHead(sprite, head);
         return true;
     }
@@ -49,6 +63,10 @@ public:
         event.kind = STimelineEvent::kStreamBlock;
         event.nOffset = body.Offset();
         event.nLength = body.Left();
+        SStreamStart& stream = StreamOf(sprite);
+        const STimeline* timeline = TimelineOf(sprite);
+        if (!stream.bHead && stream.nFirstBlock == SIZE_MAX && timeline != nullptr)
+            stream.nFirstBlock = timeline->events.size();
         Add(sprite, event);
         m_inventory.StreamBlock(sprite, body);
         return true;
@@ -135,9 +153,19 @@ public:
     }
 
 private:
+    // Whether a timeline's stream had its first head, and where its first
+    // block before that head stands among the timeline's events.
+    struct SStreamStart {
+        bool bHead = false;
+        size_t nFirstBlock = SIZE_MAX;
+    };
+
+    STimeline* TimelineOf(DWORD sprite) { return sprite == kTopLevel ? &m_model.root : m_pClip; }
+    SStreamStart& StreamOf(DWORD sprite) { return sprite == kTopLevel ? m_rootStream : m_clipStream; }
+
     void Add(DWORD sprite, STimelineEvent& event)
     {
-        STimeline* timeline = sprite == kTopLevel ? &m_model.root : m_pClip;
+        STimeline* timeline = TimelineOf(sprite);
         if (timeline == nullptr)
             return;
         event.nFrame = timeline->nFrames;
@@ -148,6 +176,8 @@ private:
     CSoundInventory m_inventory;
     STimeline* m_pClip = nullptr;
     STimeline m_spare;
+    SStreamStart m_rootStream;
+    SStreamStart m_clipStream;
 };
 
 }  // namespace

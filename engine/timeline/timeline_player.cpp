@@ -5,6 +5,8 @@
 //   of its parent, back to frame 1 after its last when it has more than one.
 //   Going back to frame 1 takes off what was placed after frame 1; what
 //   frame 1 placed and is still there goes on playing.
+// - A timeline that meets the SoundStreamHead that started its stream
+//   again (a clip going back to frame 1) goes on with that stream.
 // - A clip leaves the stage on RemoveObject, RemoveObject2, or when another
 //   character is placed at its depth; its stream stops then, and so do the
 //   clips inside it. Event sounds it started play on.
@@ -31,6 +33,7 @@ struct CTimelinePlayer::SInstance {
     unsigned long long nCreated = 0;  // the step of the main timeline that placed it
     unsigned nKey = 0;
     bool bHasStream = false;
+    const STimelineEvent* pHead = nullptr;  // the stream's last head met
     int nNesting = 0;
     std::map<WORD, std::unique_ptr<SInstance>> children;  // by depth
 };
@@ -58,10 +61,7 @@ SoundTime CTimelinePlayer::PlayAll()
     for (DWORD k = 0; k < frames; ++k) {
         m_nStep = k;
         const SoundTime time = FrameTime(k, m_nRate256);
-        // A frame's stream block may start where the last one's audio ends,
-        // up to one frame before the frame itself: the listener plays out
-        // only what lies before the previous frame.
-        m_listener.PlayUntil(k > 0 ? FrameTime(k - 1, m_nRate256) : 0);
+        m_listener.PlayUntil(time);
         RunFrame(*m_root, k, time);
         for (auto& child : m_root->children)
             Advance(*child.second, time);
@@ -75,10 +75,6 @@ void CTimelinePlayer::RunFrame(SInstance& instance, DWORD frame, SoundTime time)
     const STimeline& timeline = *instance.pTimeline;
     if (frame >= timeline.nFrames)
         return;
-    // One frame's time, as the stream's gap rule counts it: the length of
-    // the frame before this one (of the first frame, for the first).
-    const SoundTime frameLength = m_nStep > 0 ? time - FrameTime(m_nStep - 1, m_nRate256)
-                                              : FrameTime(1, m_nRate256);
     // Events are in frame order: find this frame's first.
     size_t lo = 0;
     size_t hi = timeline.events.size();
@@ -107,12 +103,16 @@ void CTimelinePlayer::RunFrame(SInstance& instance, DWORD frame, SoundTime time)
             break;
         }
         case STimelineEvent::kStreamHead:
+            // Met again (the timeline went back to it), it goes on with the
+            // stream it started.
             instance.bHasStream = true;
-            m_listener.StreamHead(instance.nKey, event.head);
+            if (instance.pHead != &event)
+                m_listener.StreamHead(instance.nKey, event.head);
+            instance.pHead = &event;
             break;
         case STimelineEvent::kStreamBlock:
             instance.bHasStream = true;
-            m_listener.StreamBlock(instance.nKey, event.nOffset, event.nLength, time, frameLength);
+            m_listener.StreamBlock(instance.nKey, event.nOffset, event.nLength, time);
             break;
         }
     }

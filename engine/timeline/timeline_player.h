@@ -17,17 +17,19 @@ constexpr DWORD kMixRate = 44100;
 class ISoundListener {
 public:
     virtual ~ISoundListener() = default;
-    // Everything up to (not including) time can be played out: nothing that
-    // follows starts before it.
+    // A frame of the main timeline begins at time, before any of its tags
+    // act: called once a frame. Everything before time can be played out
+    // but a stream that gave a block in the frame before: its next block
+    // follows on from its audio.
     virtual void PlayUntil(SoundTime time) = 0;
     // StartSound of a defined sound; the SOUNDINFO's sync stop and
     // no-multiple are the listener's to follow.
     virtual void StartSound(const SSoundDefinition& sound, const SSoundInfo& info, SoundTime time) = 0;
     // A timeline's stream (key: one per clip on stage, 0 for the movie's
-    // own): its head, its blocks at their frame's time, and its end when
-    // the clip leaves the stage.
+    // own): its head, its blocks with the time of the frame that holds
+    // them, and its end when the clip leaves the stage.
     virtual void StreamHead(unsigned key, const SStreamHead& head) = 0;
-    virtual void StreamBlock(unsigned key, DWORD offset, DWORD length, SoundTime frameTime, SoundTime frameLength) = 0;
+    virtual void StreamBlock(unsigned key, DWORD offset, DWORD length, SoundTime frameTime) = 0;
     virtual void StreamEnd(unsigned key, SoundTime time) = 0;
     // A sound the movie asks for that cannot be played.
     virtual void LeftOut(const std::string& what) = 0;

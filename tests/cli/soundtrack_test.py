@@ -12,7 +12,10 @@ render  a movie of our own with known placements: an MP3 event sound that
         twin, the FLAC one decodes to the WAV's samples, and
         --skip-existing takes the track for the movie's file.
 corpus  every movie of the shared corpus renders without a crash or a hang,
-        and every soundtrack written decodes to the length its JSON gives.
+        and every soundtrack written decodes to the length its JSON gives;
+        the streams of ffmpeg's own movies, whose blocks hold less audio
+        than a frame lasts, play back to back: the track starts with
+        ffmpeg's decode of the movie, sample for sample.
 An MP3 soundtrack is one LAME encode with its Info frame, so both checks hold
 to a few samples.
 
@@ -163,6 +166,33 @@ def check_render(conv):
           "render: --each writes %s" % written)
 
 
+# Corpus movies whose stream blocks each hold less audio than their frame
+# lasts, with their channels.
+SHORT_BLOCKS = [("ffmpeg_stream_mp3_44k_stereo_audioonly.swf", 2), ("gen_nellymoser22k_stream.swf", 1)]
+
+
+def check_short_blocks(conv, corpus):
+    for name, channels in SHORT_BLOCKS:
+        movie = os.path.join(corpus, name)
+        if not os.path.isfile(movie):
+            continue
+        status, rows, err = conv.run("--soundtrack", "--format", "wav", "-o", "short", movie)
+        path = os.path.join(conv.cwd, "short", name[:-len(".swf")] + "_soundtrack.wav")
+        check(status == 0 and os.path.isfile(path), "corpus: %s: track written (%s)" % (name, err))
+        if not os.path.isfile(path):
+            continue
+        track = wav_samples(path)[0::2]
+        reference = decode(movie, channels)[0::channels]
+        span = len(reference)
+        noise = sum((track[i] - reference[i]) ** 2 for i in range(min(span, len(track))))
+        signal = sum(value * value for value in reference)
+        snr = 10 * math.log10(signal / noise) if noise else float("inf")
+        print("corpus: %s: %d samples of ffmpeg's decode, the track's first match them at %.1f dB"
+              % (name, span, snr))
+        check(len(track) >= span and snr >= 60, "corpus: %s plays its stream as ffmpeg decodes it (%.1f dB)"
+              % (name, snr))
+
+
 def check_corpus(conv, corpus):
     status, lines = run_json(conv, "--soundtrack", "-j", "1", "-o", "out", corpus)
     written = 0
@@ -179,6 +209,7 @@ def check_corpus(conv, corpus):
               % (line["File"], got, rendered))
     print("corpus: %d movies, %d soundtracks" % (len(lines), written))
     check(written > 0, "corpus: some soundtrack written")
+    check_short_blocks(conv, corpus)
 
 
 def main():

@@ -3,9 +3,11 @@
 // plays, how long and how loud can be read off the mix sample by sample.
 #include "decoded_sounds.h"
 #include "movie_model.h"
+#include "mp3_frame_header.h"
 #include "scratch.h"
 #include "soundtrack.h"
 #include "swf.h"
+#include "tone.h"
 
 #include <array>
 #include <cmath>
@@ -323,15 +325,107 @@ TEST_F(SoundtrackTest, SumsPastFullScaleAreClippedAndCounted)
     EXPECT_EQ(2u * 50, track.report.nClipped);
 }
 
-TEST_F(SoundtrackTest, StreamBlocksFollowOnOrWaitForTheirFrameAfterAGap)
+// Frames that each carry one block of count frames of value 1000.
+Bytes BlockFrames(size_t frames, size_t count)
 {
+    Bytes tags;
+    for (size_t i = 0; i < frames; ++i)
+        tags = Concat({tags, Block(1000, count), Frame()});
+    return tags;
+}
+
+TEST_F(SoundtrackTest, StreamBlocksPlayBackToBackWhileConsecutiveFramesCarryThem)
+{
+    struct Case {
+        const char* what;
+        Bytes tags;
+        Runs runs;
+        size_t length;
+        std::string rate = "00 0C";
+    };
     const Bytes head = StreamHead(kPcm44Mono, kFrame);
-    // A short first block: the second follows its audio, not its frame.
-    // Then two frames without blocks: the next block waits for its frame.
-    const Track track = Render(Concat({head, Block(1000, 3000), Frame(), Block(1000, kFrame), Frame(), Frame(),
-                                       Frame(), Block(1000, 100), Frame()}));
-    EXPECT_EQ((Runs{{0, 3000 + kFrame}, {4 * kFrame, 100}}), track.Runs());
-    EXPECT_EQ(5 * kFrame, track.Frames());
+    constexpr size_t kShort = kFrame - kFrame * 3 / 100;  // 3% short of a frame
+    const Case cases[] = {
+        {"blocks shorter than their frames, while a sound starts on its frame's time",
+         Concat({Sound(1, 1000, 100), head, BlockFrames(3, 1000), Start(1), BlockFrames(3, 1000)}),
+         {{0, 6000}, {3 * kFrame, 100}}, 6 * kFrame},
+        {"blocks a little short drift on without a hole", Concat({head, BlockFrames(40, kShort)}),
+         {{0, 40 * kShort}}, 40 * kFrame},
+        {"frames without a block end the run: the next block starts at its frame's time",
+         Concat({head, BlockFrames(2, 1000), Frame(), Frame(), BlockFrames(1, 100)}),
+         {{0, 2000}, {4 * kFrame, 100}}, 5 * kFrame},
+        {"after a gap, a block whose frame comes while the stream still sounds follows it",
+         Concat({head, BlockFrames(1, 3 * kFrame), Frame(), BlockFrames(1, 100)}), {{0, 3 * kFrame + 100}},
+         3 * kFrame + 100},
+        {"two blocks in one frame follow each other",
+         Concat({head, Block(1000, 500), Block(1000, 500), Frame(), BlockFrames(1, 500)}), {{0, 1500}}, 2 * kFrame},
+        {"a new head ends the run", Concat({head, BlockFrames(1, 1000), head, BlockFrames(1, 1000)}),
+         {{0, 1000}, {kFrame, 1000}}, 2 * kFrame},
+        {"a clip's stream runs on from its last frame to its first",
+         Concat({Sprite(10, 2, Concat({head, BlockFrames(2, 1000)})), Place(1, 10), Frame(), Frame(), Frame(),
+                 Frame()}),
+         {{0, 4000}}, 4 * kFrame},
+        {"a clip's frame without a block ends its run",
+         Concat({Sprite(10, 3, Concat({head, BlockFrames(1, 1000), Frame(), BlockFrames(1, 1000)})), Place(1, 10),
+                 Frame(), Frame(), Frame()}),
+         {{0, 1000}, {2 * kFrame, 1000}}, 3 * kFrame},
+        {"a frame rate of 0: the blocks follow each other",
+         Concat({head, BlockFrames(1, 1000), Frame(), BlockFrames(1, 500)}), {{0, 1500}}, 1500, "00 00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Track track = Render(c.tags, c.rate);
+        EXPECT_EQ(c.runs, track.Runs());
+        EXPECT_EQ(c.length, track.Frames());
+    }
+}
+
+// A tone encoded by LAME at 44.1 kHz mono, one stream block a frame.
+std::vector<Bytes> Mp3Blocks(DWORD frames)
+{
+    const Bytes mp3 = Encode(44100, 1, 44100, 1, frames);
+    std::vector<Bytes> blocks;
+    SMp3FrameHeader header;
+    for (size_t at = 0; at + 4 <= mp3.size() && ReadMp3FrameHeader(&mp3[at], &header) &&
+                        at + header.nLength <= mp3.size();
+         at += header.nLength) {
+        const Bytes frame(mp3.begin() + static_cast<std::ptrdiff_t>(at),
+                          mp3.begin() + static_cast<std::ptrdiff_t>(at + header.nLength));
+        blocks.push_back(Tag(kSoundStreamBlock, StreamBlock(frame), true));
+    }
+    return blocks;
+}
+
+TEST_F(SoundtrackTest, BlocksBeforeTheFirstHeadPlayAsTheStreamThatFollows)
+{
+    // Each movie sounds as it does with its head moved to the front.
+    const std::vector<Bytes> mp3 = Mp3Blocks(4 * 1152);
+    ASSERT_GE(mp3.size(), 4u);
+    const Bytes mp3Head = StreamHead(0x2E, 1152);
+    const Bytes pcmHead = StreamHead(kPcm44Mono, 1000);
+    const Bytes pcm = Block(1000, 1000);
+    struct Case {
+        const char* what;
+        Bytes moved;
+        Bytes first;
+    };
+    const Case cases[] = {
+        {"MP3", Concat({mp3[0], Frame(), mp3Head, mp3[1], Frame(), mp3[2], Frame(), mp3[3], Frame()}),
+         Concat({mp3Head, mp3[0], Frame(), mp3[1], Frame(), mp3[2], Frame(), mp3[3], Frame()})},
+        {"PCM, its head frames later", Concat({pcm, Frame(), pcm, Frame(), Frame(), pcmHead, pcm, Frame()}),
+         Concat({pcmHead, pcm, Frame(), pcm, Frame(), Frame(), pcm, Frame()})},
+        {"PCM in a clip",
+         Concat({Sprite(10, 2, Concat({pcm, Frame(), pcmHead, pcm, Frame()})), Place(1, 10), Frame(), Frame()}),
+         Concat({Sprite(10, 2, Concat({pcmHead, pcm, Frame(), pcm, Frame()})), Place(1, 10), Frame(), Frame()})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Track moved = Render(c.moved);
+        const Track first = Render(c.first);
+        EXPECT_FALSE(first.Runs().empty());
+        EXPECT_EQ(first.pcm, moved.pcm);
+    }
+    EXPECT_EQ((Runs{{0, 2000}, {3 * kFrame, 1000}}), Render(cases[1].moved).Runs());
 }
 
 TEST_F(SoundtrackTest, ClipsRunTheirOwnTimelinesWhileOnStage)
