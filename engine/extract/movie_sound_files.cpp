@@ -16,13 +16,13 @@
 #include "movie_model.h"
 #include "mp3_length.h"
 #include "output_set.h"
-#include "progress.h"
 #include "same_file.h"
 #include "sound_facts.h"
 #include "sound_file.h"
 #include "sound_source.h"
 #include "swf.h"
 #include "tag_walk.h"
+#include "work_progress.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ struct CStream {
 class CSoundWalk final : public ITagVisitor {
 public:
     CSoundWalk(CSwf& swf, const SMovieSoundFiles& settings, SMovieSounds& result)
-        : m_swf(swf), m_settings(settings), m_result(result), m_progress(settings.progressWindow, swf.m_nFrameCount)
+        : m_swf(swf), m_settings(settings), m_result(result)
     {
         for (size_t i = 0; i < result.sounds.size(); ++i) {
             const SSoundItem::Kind kind = result.sounds[i].item.kind;
@@ -76,7 +76,8 @@ public:
 
     bool OnShowFrame() override
     {
-        m_progress.Frame();
+        if (m_settings.pProgress != nullptr)
+            m_settings.pProgress->Part(++m_nFrames, m_swf.m_nFrameCount);
         return true;
     }
 
@@ -349,7 +350,7 @@ private:
     CSwf& m_swf;
     const SMovieSoundFiles& m_settings;
     SMovieSounds& m_result;
-    CProgress m_progress;
+    unsigned long long m_nFrames = 0;  // ShowFrames of the movie's own timeline so far
     CStream m_top;
     CStream m_clip;
     std::unique_ptr<COutput> m_event;
@@ -365,8 +366,9 @@ private:
 // The second walk of bEach: each DefineSound into the file named for it.
 class CEachSound final : public ITagVisitor {
 public:
-    CEachSound(CSoundWalk& walk, SMovieSounds& result, std::vector<std::pair<size_t, std::string>> events)
-        : m_walk(walk), m_result(result), m_events(std::move(events))
+    CEachSound(CSoundWalk& walk, SMovieSounds& result, std::vector<std::pair<size_t, std::string>> events,
+               CWorkProgress* progress)
+        : m_walk(walk), m_result(result), m_events(std::move(events)), m_pProgress(progress)
     {
     }
 
@@ -381,6 +383,8 @@ public:
         if (!m_walk.OpenFile(out))
             return false;
         const bool ok = m_walk.WriteSound(sound, data, out, m_result.sounds[event.first]);
+        if (m_pProgress != nullptr)
+            m_pProgress->Part(m_next, m_events.size());
         return ok && (out.file.Close() || m_walk.WriteFailed(out));
     }
 
@@ -389,6 +393,7 @@ private:
     SMovieSounds& m_result;
     std::vector<std::pair<size_t, std::string>> m_events;
     size_t m_next = 0;
+    CWorkProgress* m_pProgress;
 };
 
 }  // namespace
@@ -420,10 +425,14 @@ SMovieSounds WriteMovieSounds(CSwf& swf, const SMovieModel& model, const SMovieS
     bool ok = WalkTags(swf.m_file, tagOffset, walk, kWalkSprites) != FALSE;
     // What was written stays, as the engine leaves it after a failure.
     ok = walk.Finish() && ok && result.failure.kind == SwfFailure::kNone;
+    if (settings.pProgress != nullptr)
+        settings.pProgress->EndStep();
     if (ok && settings.bEach && walk.DefineSounds() > 0) {
-        CEachSound each(walk, result, walk.NameEachSound());
+        CEachSound each(walk, result, walk.NameEachSound(), settings.pProgress);
         WalkTags(swf.m_file, tagOffset, each);
     }
+    if (settings.pProgress != nullptr)
+        settings.pProgress->EndStep();
     // A file that holds one encoded sound is told by its own length; MP3
     // passed through was measured on the way. WAV and FLAC hold what was
     // decoded.

@@ -15,6 +15,7 @@
 
 class COutputSet;
 class CSwf;
+class CWorkProgress;
 struct SMovieModel;
 
 // One sound of the movie's inventory, and what became of it.
@@ -49,7 +50,7 @@ struct SMovieSoundFiles {
     std::string stem;        // the movie's output stem: STEM.mp3 and STEM_event.mp3
     ISoundFileNames* pNames = nullptr;  // the clips' and the sounds' files
     COutputSet* pOutput = nullptr;      // the files written through it; null: under their own names
-    HWND progressWindow = nullptr;
+    CWorkProgress* pProgress = nullptr;  // told of each walk's frames and sounds, each walk a step; may be null
 };
 
 struct SMovieSounds {
@@ -63,5 +64,7 @@ std::vector<SMovieSound> ListMovieSounds(const SMovieModel& model);
 
 // Lists the sounds of the movie swf has read, as its model has them, and
 // writes them as files asks. The writing stops at the first file that
-// cannot be written; what was written stays.
+// cannot be written; what was written stays. Its progress is two steps: the
+// walk over the frames, then the sounds written each alone (a step that is
+// over at once without bEach).
 SMovieSounds WriteMovieSounds(CSwf& swf, const SMovieModel& model, const SMovieSoundFiles& files);

@@ -15,19 +15,24 @@
 #include "same_file.h"
 #include "swf.h"
 #include "swf_failure.h"
+#include "work_progress.h"
 
 namespace {
 
 class CSoundtrackFile final : public IPcmSink {
 public:
     CSoundtrackFile(const std::string& path, const std::string& moviePath, EAudioFormat format, COutputSet* set,
-                    SoundtrackResult& result)
-        : m_path(path), m_moviePath(moviePath), m_writer(MakePcmWriter(format)), m_pSet(set), m_result(result)
+                    SoundtrackResult& result, CWorkProgress* progress, unsigned long long timelineFrames)
+        : m_path(path), m_moviePath(moviePath), m_writer(MakePcmWriter(format)), m_pSet(set), m_result(result),
+          m_pProgress(progress), m_nTimelineFrames(timelineFrames)
     {
     }
 
     bool OnPcm(const short* samples, DWORD frames) override
     {
+        m_nRendered += frames;
+        if (m_pProgress != nullptr)
+            m_pProgress->Part(m_nRendered, m_nTimelineFrames);
         if (!m_bOpen) {
             bool silent = true;
             for (DWORD i = 0; i < 2 * frames && silent; ++i)
@@ -109,6 +114,9 @@ private:
     SoundtrackResult& m_result;
     bool m_bOpen = false;
     unsigned long long m_nSilence = 0;
+    CWorkProgress* m_pProgress;
+    unsigned long long m_nTimelineFrames;  // sample frames of the main timeline's time
+    unsigned long long m_nRendered = 0;
 };
 
 bool StartsSound(const STimeline& timeline)
@@ -123,7 +131,7 @@ bool StartsSound(const STimeline& timeline)
 }  // namespace
 
 SoundtrackResult WriteSoundtrack(CSwf& swf, const SMovieModel& model, const std::string& path, EAudioFormat format,
-                                 COutputSet* set)
+                                 COutputSet* set, CWorkProgress* progress)
 {
     SoundtrackResult result;
     if (swf.m_file.m_hFile == INVALID_HANDLE_VALUE)
@@ -138,7 +146,10 @@ SoundtrackResult WriteSoundtrack(CSwf& swf, const SMovieModel& model, const std:
         result.report.bScripted = model.bScripted;
         return result;
     }
-    CSoundtrackFile file(path, swf.m_szPath, format, set, result);
+    // The main timeline's frames at 44.1 kHz: sounds may play on past them.
+    const unsigned long long timeline =
+        rate256 != 0 ? static_cast<unsigned long long>(model.root.nFrames) * kMixRate * 256 / rate256 : 0;
+    CSoundtrackFile file(path, swf.m_szPath, format, set, result, progress, timeline);
     result.report = RenderSoundtrack(swf.m_file, model, rate256, file);
     if (result.report.bWriteFailed)
         file.Abandon();

@@ -10,6 +10,7 @@
 
 class COutputSet;
 class CSwf;
+class CWorkProgress;
 struct SMovieModel;
 
 struct SoundtrackResult {
@@ -21,6 +22,7 @@ struct SoundtrackResult {
 // Renders the soundtrack of the movie swf has read, as its model has it, into
 // path, a file of the format, written through set (under its temporary name
 // until the set puts it in place). No file is made for a movie whose
-// timelines start no sound.
+// timelines start no sound. progress, when given, hears how much of the main
+// timeline's time is rendered.
 SoundtrackResult WriteSoundtrack(CSwf& swf, const SMovieModel& model, const std::string& path, EAudioFormat format,
-                                 COutputSet* set);
+                                 COutputSet* set, CWorkProgress* progress = nullptr);

@@ -1,10 +1,14 @@
 // A movie's sounds in files of their own: which sound goes to which file,
 // the names asked of the caller in the movie's order, and each sound of the
 // model listed with its file or why it gave nothing.
+#include "movie_files.h"
 #include "movie_model.h"
 #include "movie_sound_files.h"
+#include "progress_recorder.h"
 #include "scratch.h"
 #include "swf.h"
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -103,6 +107,45 @@ TEST_F(MovieSoundFilesTest, WithoutEachTheEventSoundsShareOneFileAndClipsAreLeft
     EXPECT_EQ(FilesOf(sounds), (std::vector<std::string>{"movie.mp3", "", "movie_event.mp3", ""}));
     EXPECT_EQ(Slurp("movie_event.mp3"), kC);
     EXPECT_EQ(Files(), (std::vector<std::string>{"movie.mp3", "movie.swf", "movie_event.mp3"}));
+}
+
+// Every choice at once: the files of the clips and the sounds under the
+// names of the console converter, put in place together, and one progress
+// from 0 to 100 over the three steps (the soundtrack, the walk, the sounds
+// each alone), never going back.
+TEST_F(MovieSoundFilesTest, AllOfAMoviesFilesWithOneProgressOverTheWholeWork)
+{
+    CSwf swf;
+    ASSERT_EQ(swf.ReadSwf(Put("movie.swf", Movie()).c_str()), 2);
+    ProgressRecorder progress;
+    SMovieFilesJob job;
+    job.choices.bSprites = job.choices.bEach = job.choices.bSoundtrack = true;
+    job.stem = "movie";
+    job.progressWindow = progress.Window();
+    const SMovieFiles files = WriteMovieFiles(swf, job);
+    EXPECT_EQ(files.failure, "");
+    // What the decoders make of the fake MP3 frames decides whether a
+    // soundtrack is written; it comes first when it is.
+    std::vector<std::string> placed = files.files;
+    if (!placed.empty() && placed[0] == "movie_soundtrack.mp3")
+        placed.erase(placed.begin());
+    EXPECT_EQ(placed, (std::vector<std::string>{"movie_clip7.mp3", "movie_theme.mp3"}));
+    std::vector<std::string> onDisk = files.files;
+    onDisk.push_back("movie.swf");
+    std::sort(onDisk.begin(), onDisk.end());
+    EXPECT_EQ(Files(), onDisk) << "a file not put in place";
+    ASSERT_EQ(files.silent.size(), 1u);
+    EXPECT_EQ(DescribeSilentSound(files.silent[0]), "event sound 2 gave no sound: it holds no sound data");
+
+    const std::vector<long long> values = progress.Values();
+    ASSERT_GE(values.size(), 3u);
+    EXPECT_EQ(values.front(), 0);
+    EXPECT_EQ(values.back(), 100);
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    EXPECT_TRUE(std::adjacent_find(values.begin(), values.end()) == values.end()) << "a value sent twice";
+    // The soundtrack's step ends at a third, the walk's at two thirds.
+    EXPECT_NE(std::find(values.begin(), values.end(), 33), values.end());
+    EXPECT_NE(std::find(values.begin(), values.end(), 66), values.end());
 }
 
 }  // namespace

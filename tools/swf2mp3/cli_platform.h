@@ -32,11 +32,6 @@ bool CreateFolder(const std::string& path, std::string* reason);
 
 bool StderrIsTerminal();
 
-// The longest file name (in UTF-8 bytes) that the output folder takes: 255,
-// and on Windows less when the folder's full path leaves less room in a
-// path of 259 characters; never less than 16.
-size_t MaxFileNameBytes(const std::string& folderText);
-
 unsigned long ProcessId();
 
 // Makes the console show the program's UTF-8 output (Windows: its output

@@ -89,12 +89,6 @@ bool StderrIsTerminal()
     return isatty(STDERR_FILENO) != 0;
 }
 
-size_t MaxFileNameBytes(const std::string& /*folderText*/)
-{
-    // Linux limits each name, not the path.
-    return 255;
-}
-
 unsigned long ProcessId()
 {
     return static_cast<unsigned long>(getpid());

@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -77,17 +76,6 @@ bool StderrIsTerminal()
 {
     DWORD mode;
     return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
-}
-
-size_t MaxFileNameBytes(const std::string& folderText)
-{
-    // The "A" calls take paths of at most MAX_PATH - 1 characters; UTF-8
-    // bytes are never fewer than the characters they make.
-    char full[MAX_PATH];
-    const DWORD length = GetFullPathNameA(folderText.empty() ? "." : folderText.c_str(), MAX_PATH, full, nullptr);
-    const size_t used = length > 0 && length < MAX_PATH ? length + 1 : MAX_PATH;
-    const size_t room = used < MAX_PATH - 1 ? MAX_PATH - 1 - used : 0;
-    return std::max<size_t>(16, std::min<size_t>(255, room));
 }
 
 unsigned long ProcessId()

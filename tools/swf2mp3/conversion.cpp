@@ -1,15 +1,11 @@
-// A conversion writes through an output set: what it wrote is what the set
-// put in place.
+// A conversion is the engine's: what it put in place is what the movie
+// wrote. Here it becomes the texts that report it.
 #include "conversion.h"
-
-#include <algorithm>
 
 #include "cli_platform.h"
 #include "file_row.h"
 #include "movie_model.h"
-#include "output_set.h"
 #include "silent_sound.h"
-#include "sound_names.h"
 #include "swf.h"
 #include "swf_failure.h"
 #include "system_error.h"
@@ -50,128 +46,16 @@ std::string SignatureOf(const std::string& path)
     return std::string(bytes, sizeof bytes);
 }
 
-// After what was written, or that nothing was: each sound that gave
-// nothing, named, with why. A movie that failed says only why it failed.
-void ReportSilent(const std::vector<SSilentSound>& silent, MovieResult* result)
+SMovieFilesJob FilesJob(const MovieJob& job, const ConvertSettings& settings, HWND progressWindow)
 {
-    if (!result->complaint.empty())
-        return;
-    for (const SSilentSound& sound : silent)
-        result->outcome.push_back(DescribeSilentSound(sound));
-}
-
-void ReportFailure(const SwfFailure& failure, MovieResult* result)
-{
-    result->complaint = DescribeSwfFailure(failure);
-    result->outcome.push_back((result->outcome.empty() ? std::string(kNoSound) + ": " : std::string("failed: ")) +
-                              result->complaint);
-}
-
-// Puts the set's files in place: *outcome the files (NAME.mp3 first), or
-// why none or not all could be.
-void PutInPlace(COutputSet& set, const std::string& mainPath, std::vector<std::string> written, MovieResult* result)
-{
-    SwfFailure failure;
-    failure.kind = SwfFailure::kCreateOutput;
-    std::vector<std::string> placed;
-    if (set.Commit(&failure.path, &failure.error, &placed)) {
-        result->outcome = std::move(written);
-        result->yielded = !result->outcome.empty();
-        return;
-    }
-    // The main file is first on the line, as in the files written.
-    result->outcome.clear();
-    for (const std::string& path : placed) {
-        if (path == mainPath)
-            result->outcome.insert(result->outcome.begin(), path);
-        else
-            result->outcome.push_back(path);
-    }
-    ReportFailure(failure, result);
-}
-
-// The sounds of the converter's walk that gave nothing.
-void ReportSilentEntries(MovieResult* result)
-{
-    std::vector<SSilentSound> silent;
-    for (const SMovieSound& sound : result->sounds) {
-        if (sound.bSilent)
-            silent.push_back(sound.Silent());
-    }
-    ReportSilent(silent, result);
-}
-
-// The engine's model of the movie's sound; false when its tags cannot be
-// read, and then the model holds what could be.
-bool ReadModel(CSwf& swf, SMovieModel* model)
-{
-    return swf.m_file.m_hFile != INVALID_HANDLE_VALUE && swf.m_nTagOffset > 0 &&
-           BuildMovieModel(swf.m_file, static_cast<DWORD>(swf.m_nTagOffset), model);
-}
-
-// The sounds of the model listed and, unless only read, written one file a
-// stream, clip or sound through set: *written gets the files. false when it
-// failed, reported, with nothing of the set put in place.
-bool WalkSounds(CSwf& swf, const SMovieModel& model, const MovieJob& job, const ConvertSettings& settings,
-                HWND progressWindow, COutputSet& set, MovieResult* result, std::vector<std::string>* written)
-{
-    if (settings.info) {
-        result->sounds = ListMovieSounds(model);
-        return true;
-    }
-    CSoundFileNames names(job.folderText, job.stem, AudioFormatExtension(settings.format), settings.soundtrack,
-                          job.folderStems.get());
-    SMovieSoundFiles files;
-    files.bEach = settings.each;
-    files.bSprites = settings.sprites;
-    files.bSoundtrack = settings.soundtrack;
-    files.format = settings.format;
+    SMovieFilesJob files;
+    files.choices = settings.choices;
+    files.bListSounds = settings.json;
     files.folderText = job.folderText;
     files.stem = job.stem;
-    files.pNames = &names;
-    files.pOutput = &set;
+    files.pFolderStems = job.folderStems.get();
     files.progressWindow = progressWindow;
-    SMovieSounds sounds = WriteMovieSounds(swf, model, files);
-    result->sounds = std::move(sounds.sounds);
-    if (sounds.failure.kind != SwfFailure::kNone) {
-        set.Discard();
-        for (SMovieSound& sound : result->sounds)
-            sound.file.clear();
-        ReportFailure(sounds.failure, result);
-        return false;
-    }
-    written->insert(written->end(), sounds.written.begin(), sounds.written.end());
-    return true;
-}
-
-// The file whose presence says the movie is done: NAME.mp3 (.wav, .flac),
-// or with --soundtrack NAME_soundtrack.mp3.
-std::string MainPath(const MovieJob& job, const ConvertSettings& settings)
-{
-    return job.folderText + job.stem + (settings.soundtrack ? "_soundtrack" : "") +
-           AudioFormatExtension(settings.format);
-}
-
-// --each, --sprites, --json and WAV or FLAC: a file a sound, as the engine
-// writes them from its model.
-void ConvertSounds(CSwf& swf, const MovieJob& job, const ConvertSettings& settings, HWND progressWindow,
-                   MovieResult* result)
-{
-    SMovieModel model;
-    ReadModel(swf, &model);
-    const std::string mainPath = MainPath(job, settings);
-    COutputSet set(mainPath);
-    std::vector<std::string> written;
-    if (!WalkSounds(swf, model, job, settings, progressWindow, set, result, &written))
-        return;
-    if (settings.info) {
-        result->yielded = true;
-        return;
-    }
-    PutInPlace(set, mainPath, std::move(written), result);
-    if (!result->yielded && result->complaint.empty())
-        result->outcome.push_back(kNoSound);
-    ReportSilentEntries(result);
+    return files;
 }
 
 // The files of an earlier run that stand in place: the main file, which a
@@ -179,50 +63,37 @@ void ConvertSounds(CSwf& swf, const MovieJob& job, const ConvertSettings& settin
 // NAME_event.mp3 (.wav, .flac) when that stands too.
 bool InPlace(const MovieJob& job, const ConvertSettings& settings, std::vector<std::string>* files)
 {
-    const std::string mainPath = MainPath(job, settings);
+    const std::string mainPath = MainFilePath(FilesJob(job, settings, nullptr));
     if (!PathFileExistsA(mainPath.c_str()))
         return false;
     files->push_back(mainPath);
-    const std::string eventPath = job.folderText + job.stem + "_event" + AudioFormatExtension(settings.format);
-    if (!settings.each && !settings.soundtrack && PathFileExistsA(eventPath.c_str()))
+    const SSoundChoices& choices = settings.choices;
+    const std::string eventPath = job.folderText + job.stem + "_event" + AudioFormatExtension(choices.format);
+    if (!choices.bEach && !choices.bSoundtrack && PathFileExistsA(eventPath.c_str()))
         files->push_back(eventPath);
     return true;
 }
 
-// --soundtrack: the soundtrack in place of the movie's own files, then what
-// --each and --sprites add, all in one set with the soundtrack last.
-void ConvertSoundtrack(CSwf& swf, const MovieJob& job, const ConvertSettings& settings, HWND progressWindow,
-                       MovieResult* result)
+// The movie's files as the engine writes them for the options.
+void ConvertSounds(CSwf& swf, const MovieJob& job, const ConvertSettings& settings, HWND progressWindow,
+                   MovieResult* result)
 {
-    result->hasSoundtrack = true;
-    SMovieModel model;
-    const bool modelRead = ReadModel(swf, &model);
-    const std::string trackPath = MainPath(job, settings);
-    COutputSet set(trackPath);
-    if (modelRead)
-        result->soundtrack = WriteSoundtrack(swf, model, trackPath, settings.format, &set);
-    const SoundtrackResult& track = result->soundtrack;
-    if (!track.failure.empty()) {
-        set.Discard();
-        result->complaint = track.failure;
-        result->outcome.push_back(std::string(kNoSound) + ": " + track.failure);
+    SMovieFiles files = WriteMovieFiles(swf, FilesJob(job, settings, progressWindow));
+    result->sounds = std::move(files.sounds);
+    result->soundtrack = std::move(files.soundtrack);
+    result->outcome = std::move(files.files);
+    if (!files.failure.empty()) {
+        result->complaint = files.failure;
+        result->outcome.push_back((result->outcome.empty() ? std::string(kNoSound) + ": " : std::string("failed: ")) +
+                                  files.failure);
         return;
     }
-    // The soundtrack first on the line, among the files written.
-    std::vector<std::string> written;
-    if (!track.file.empty())
-        written.push_back(track.file);
-    if ((settings.json || settings.each || settings.sprites) &&
-        !WalkSounds(swf, model, job, settings, progressWindow, set, result, &written)) {
-        result->soundtrack.file.clear();
-        return;
-    }
-    PutInPlace(set, trackPath, std::move(written), result);
-    if (std::find(result->outcome.begin(), result->outcome.end(), track.file) == result->outcome.end())
-        result->soundtrack.file.clear();
-    if (!result->yielded && result->complaint.empty())
+    result->yielded = !result->outcome.empty();
+    if (!result->yielded)
         result->outcome.push_back(kNoSound);
-    ReportSilentEntries(result);
+    // Each sound that gave nothing, named, with why.
+    for (const SSilentSound& sound : files.silent)
+        result->outcome.push_back(DescribeSilentSound(sound));
 }
 
 }  // namespace
@@ -258,45 +129,17 @@ MovieResult ConvertMovie(const MovieJob& job, int rowNo, const ConvertSettings& 
         result.outcome.insert(result.outcome.end(), inPlace.begin(), inPlace.end());
         return result;
     }
-    if (settings.soundtrack && !settings.info) {
-        ConvertSoundtrack(swf, job, settings, progressWindow, &result);
-        return result;
-    }
-    // --info lists sounds only in JSON. WAV and FLAC are written by the
-    // converter's walk, MP3 by the engine's extractor, as the window writes it.
-    const bool walk = settings.each || settings.sprites || settings.format != EAudioFormat::kMp3;
-    if (settings.json || (!settings.info && walk)) {
-        ConvertSounds(swf, job, settings, progressWindow, &result);
-        return result;
-    }
     if (settings.info) {
+        // --info lists sounds only in JSON, none written.
+        if (settings.json) {
+            SMovieModel model;
+            ReadMovieModel(swf, &model);
+            result.sounds = ListMovieSounds(model);
+        }
         result.yielded = true;
         return result;
     }
-
-    const std::string outputPath = job.folderText + job.stem + ".mp3";
-    const std::string eventPath = job.folderText + job.stem + "_event.mp3";
-    COutputSet set(outputPath);
-    swf.SetOutputSet(&set);
-    swf.SetMessageHwnd(progressWindow);
-    const int sound = swf.ParseSoundData2Mp3(outputPath.c_str());
-    const SwfFailure& written = swf.GetFailure();
-    if (written.kind != SwfFailure::kNone) {
-        // Nothing of a movie that failed is put in place.
-        set.Discard();
-        ReportFailure(written, &result);
-        return result;
-    }
-    std::vector<std::string> files;
-    if (sound != 0) {
-        for (const std::string& path : {outputPath, eventPath}) {
-            if (set.Current(path) != path)
-                files.push_back(path);
-        }
-    }
-    PutInPlace(set, outputPath, std::move(files), &result);
-    if (!result.yielded && result.complaint.empty())
-        result.outcome.push_back(kNoSound);
-    ReportSilent(swf.GetSilentSounds(), &result);
+    result.hasSoundtrack = settings.choices.bSoundtrack;
+    ConvertSounds(swf, job, settings, progressWindow, &result);
     return result;
 }

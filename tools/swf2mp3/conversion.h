@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "movie_sound_files.h"
-#include "soundtrack_file.h"
+#include "movie_files.h"
 #include "win32_api.h"
 
 class CStemTable;
@@ -23,12 +22,9 @@ struct MovieJob {
 
 struct ConvertSettings {
     bool info = false;
-    bool each = false;     // --each
-    bool sprites = false;  // --sprites
+    SSoundChoices choices;  // --sprites, --each, --soundtrack, --format
     bool json = false;     // --json: every sound listed
     bool skipExisting = false;  // --skip-existing: a movie whose files are in place is not converted
-    EAudioFormat format = EAudioFormat::kMp3;  // --format
-    bool soundtrack = false;  // --soundtrack
     CTempCopies* tempCopies = nullptr;
 };
 

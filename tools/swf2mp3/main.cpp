@@ -151,10 +151,10 @@ int main(int argc, char** argv)
 
     ConvertSettings settings;
     settings.info = options.info;
-    settings.each = options.each;
-    settings.sprites = options.sprites;
-    settings.format = options.format;
-    settings.soundtrack = options.soundtrack;
+    settings.choices.bEach = options.each;
+    settings.choices.bSprites = options.sprites;
+    settings.choices.format = options.format;
+    settings.choices.bSoundtrack = options.soundtrack;
     settings.json = options.json;
     settings.skipExisting = options.skipExisting;
     settings.tempCopies = tempCopies;

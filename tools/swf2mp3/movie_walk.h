@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "conversion.h"
-#include "output_names.h"
+#include "stem_table.h"
 
 class CPathList;
 

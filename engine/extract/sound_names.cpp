@@ -3,8 +3,8 @@
 // same files everywhere.
 #include "sound_names.h"
 
-#include "cli_platform.h"
-#include "output_names.h"
+#include "file_name_room.h"
+#include "stem_table.h"
 #include "utf8_text.h"
 
 namespace {

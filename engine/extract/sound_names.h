@@ -1,6 +1,7 @@
-// File names for the sounds of one movie (--each and --sprites): made from
-// names that the movie gives, which are untrusted, and unique among the
-// movie's files and the batch's.
+// File names for the sounds of one movie (a file a clip, a file a sound):
+// made from names that the movie gives, which are untrusted, and unique
+// among the movie's files and those of the other movies written into the
+// same folder. The window and the console converter name them alike.
 #pragma once
 
 #include <set>

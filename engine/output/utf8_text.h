@@ -1,5 +1,5 @@
-// UTF-8 as the converter meets it in names: told apart from stray bytes, and
-// cut only between characters.
+// UTF-8 as names from movies and file systems bring it: told apart from stray
+// bytes, and cut only between characters.
 #pragma once
 
 #include <string>

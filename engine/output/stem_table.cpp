@@ -1,6 +1,6 @@
 // Stems are compared folded to lower case, so that X.SWF and x.swf do not
 // write one file on Windows, and the files are the same on Linux.
-#include "output_names.h"
+#include "stem_table.h"
 
 #include "same_file.h"
 
