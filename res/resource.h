@@ -2,9 +2,12 @@
 #pragma once
 
 #define IDM_ABOUTBOX             0x0010
+#define IDM_OPTIONS              0x0020
 #define IDD_ABOUTBOX             100
 #define IDS_ABOUTBOX             101
 #define IDD_CONVERTER_DIALOG     102
+#define IDD_OPTIONS              103
+#define IDS_OPTIONS              104
 #define IDR_MAINFRAME            128
 #define IDR_LIST_MENU            129
 #define IDI_PRODUCT1             138
@@ -44,6 +47,14 @@
 #define IDC_ABOUT_PRODUCT2_LINK  1023
 #define IDC_ABOUT_PRODUCT3_LINK  1024
 #define IDC_ABOUT_PRODUCT4_LINK  1025
+
+// Options box
+#define IDC_OPTION_SPRITES       1030
+#define IDC_OPTION_EACH          1031
+#define IDC_OPTION_SOUNDTRACK    1032
+#define IDC_FORMAT_MP3           1033
+#define IDC_FORMAT_WAV           1034
+#define IDC_FORMAT_FLAC          1035
 
 // List context menu
 #define ID_LIST_REMOVE           32771

@@ -1,10 +1,14 @@
 // The conversions: Convert to Mp3 on a worker thread, Convert All in the
 // window's own thread, the output names, the progress display and opening
-// the output folder at the end.
+// the output folder at the end. With the Options' default choices a movie
+// gives the files it always gave, written by the reader's own extraction;
+// other choices write through the engine that the console converter uses,
+// with its names.
 #include "converter_dlg.h"
 #include "file_row.h"
 #include "output_name.h"
 #include "shell_open.h"
+#include "stem_table.h"
 #include "swf.h"
 
 #include <exception>
@@ -23,6 +27,8 @@ struct CConvertJob {
     CString strSourcePath;
     CString strOutputFile;
     CString strOutputFolder;
+    CStemTable stems;       // the movie's stem, which no file of its sounds takes
+    SMovieFilesJob files;   // with choices other than the default
     CConverterDlg* pWindow;
 };
 
@@ -53,6 +59,25 @@ BOOL ConvertMovie(const char* sourcePath, const char* outputFile, HWND window)
     else
         AfxMessageBox("No sound data exits!");
     return FALSE;
+}
+
+// One movie into the files the Options ask for, all put in place together
+// when it is done. TRUE when sound was written; otherwise the user has been
+// told why, as ConvertMovie tells it.
+BOOL ConvertChosenFiles(const char* sourcePath, const SMovieFilesJob& job)
+{
+    CSwf swf;
+    swf.ReadSwf(sourcePath);
+    const SMovieFiles files = WriteMovieFiles(swf, job);
+    if (!files.failure.empty()) {
+        AfxMessageBox(files.failure.c_str());
+        return FALSE;
+    }
+    if (files.files.empty()) {
+        AfxMessageBox("No sound data exits!");
+        return FALSE;
+    }
+    return TRUE;
 }
 
 // Lowers the busy flag on every way out of a conversion, and for a worker
@@ -88,6 +113,28 @@ void CConverterDlg::PrepareOutputFile(int item)
     m_strOutputFile = OutputFileName(static_cast<const char*>(m_strOutputFolder), static_cast<const char*>(m_strFileName)).c_str();
 }
 
+SMovieFilesJob CConverterDlg::ChosenFilesJob(CStemTable& stems, const std::string& stem)
+{
+    SMovieFilesJob job;
+    job.choices = m_choices;
+    job.folderText = static_cast<const char*>(m_strOutputFolder);
+    job.stem = stem;
+    job.pFolderStems = &stems;
+    job.progressWindow = m_hWnd;
+    return job;
+}
+
+std::vector<std::string> CConverterDlg::TakeRowStems(CStemTable& stems)
+{
+    std::vector<std::string> taken;
+    for (int i = 0; i < m_listFiles.GetItemCount(); ++i) {
+        long long sameAs;
+        taken.push_back(stems.Take(static_cast<const char*>(ReadCell(m_listFiles, i, kColFile)),
+                                   static_cast<const char*>(ReadCell(m_listFiles, i, kColPath)), i, &sameAs));
+    }
+    return taken;
+}
+
 void CConverterDlg::OnConvertToMp3()
 {
     if (m_listFiles.GetItemCount() == 0) {
@@ -110,6 +157,12 @@ void CConverterDlg::OnConvertToMp3()
     job->strSourcePath = m_strSourcePath;
     job->strOutputFile = m_strOutputFile;
     job->strOutputFolder = m_strOutputFolder;
+    if (!m_choices.IsDefault()) {
+        long long sameAs;
+        const std::string stem = job->stems.Take(static_cast<const char*>(m_strFileName),
+                                                 static_cast<const char*>(m_strSourcePath), 0, &sameAs);
+        job->files = ChosenFilesJob(job->stems, stem);
+    }
     job->pWindow = this;
     ::ResetEvent(m_hWorkerIdle);
     if (AfxBeginThread(ConvertThreadProc, job) == NULL) {
@@ -130,7 +183,10 @@ UINT CConverterDlg::ConvertThreadProc(LPVOID pParam)
             AfxMessageBox("Please select a flash first!");
             return (UINT)-1;
         }
-        if (ConvertMovie(job->strSourcePath, job->strOutputFile, window->m_hWnd))
+        const BOOL written = job->files.choices.IsDefault()
+                                 ? ConvertMovie(job->strSourcePath, job->strOutputFile, window->m_hWnd)
+                                 : ConvertChosenFiles(job->strSourcePath, job->files);
+        if (written)
             ExploreFolder(job->strOutputFolder);
     } catch (CException* e) {
         e->Delete();
@@ -148,12 +204,22 @@ void CConverterDlg::OnConvertAll()
         return;
     }
     m_listFiles.SetFocus();
+    // The rows' stems are taken before the first converts, so that no
+    // file of one movie's sounds takes the name of a movie further down.
+    CStemTable stems;
+    const std::vector<std::string> rowStems = m_choices.IsDefault() ? std::vector<std::string>() : TakeRowStems(stems);
     for (int i = 0; i < m_listFiles.GetItemCount(); ++i) {
         m_listFiles.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
         if (m_bBusy)
             return;
         PrepareOutputFile(i);
-        ConvertCurrentFile();
+        if (m_choices.IsDefault()) {
+            ConvertCurrentFile();
+        } else if (i < (int)rowStems.size()) {
+            m_bBusy = 1;
+            CBusyScope busy(m_bBusy, NULL);
+            ConvertChosenFiles(m_strSourcePath, ChosenFilesJob(stems, rowStems[i]));
+        }
     }
     ExploreFolder(m_strOutputFolder);
 }

@@ -5,6 +5,7 @@
 
 #include "about_dlg.h"
 #include "maker.h"
+#include "options_dlg.h"
 #include "resource.h"
 #include "shell_open.h"
 #include "swf.h"
@@ -78,10 +79,14 @@ BOOL CConverterDlg::OnInitDialog()
     if (pSysMenu != NULL) {
         CString strAboutMenu;
         strAboutMenu.LoadString(IDS_ABOUTBOX);
-        if (!strAboutMenu.IsEmpty()) {
+        CString strOptionsMenu;
+        strOptionsMenu.LoadString(IDS_OPTIONS);
+        if (!strAboutMenu.IsEmpty() || !strOptionsMenu.IsEmpty())
             pSysMenu->AppendMenu(MF_SEPARATOR);
+        if (!strAboutMenu.IsEmpty())
             pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAboutMenu);
-        }
+        if (!strOptionsMenu.IsEmpty())
+            pSysMenu->AppendMenu(MF_STRING, IDM_OPTIONS, strOptionsMenu);
     }
 
     SetIcon(m_hIcon, TRUE);
@@ -104,9 +109,19 @@ void CConverterDlg::OnSysCommand(UINT nID, LPARAM lParam)
     if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
         CAboutDlg dlgAbout;
         dlgAbout.DoModal();
+    } else if ((nID & 0xFFF0) == IDM_OPTIONS) {
+        OnOptions();
     } else {
         CDialog::OnSysCommand(nID, lParam);
     }
+}
+
+// A conversion already running keeps the choices it started with.
+void CConverterDlg::OnOptions()
+{
+    COptionsDlg dlgOptions(m_choices, this);
+    if (dlgOptions.DoModal() == IDOK)
+        m_choices = dlgOptions.m_choices;
 }
 
 void CConverterDlg::OnPaint()

@@ -6,8 +6,13 @@
 
 #include "afx.h"
 #include "hyper_link.h"
+#include "movie_files.h"
+
+#include <string>
+#include <vector>
 
 class CListFill;
+class CStemTable;
 class CSwf;
 
 // No add command (Add Files, Add Folder, a drop) adds more than this many files.
@@ -35,6 +40,9 @@ public:
     CStatic m_staticPercent;
     CProgressCtrl m_progress;
     HICON m_hIcon;
+    // What a conversion writes, as the Options box last left it: at start
+    // the movie's own MP3 files only.
+    SSoundChoices m_choices;
 
     // File list
     void InitFileList();
@@ -54,6 +62,9 @@ public:
     void ConvertCurrentFile();
     LRESULT OnSwfProgress(WPARAM wParam, LPARAM lParam);
     void OnTimer(UINT_PTR nIDEvent);
+
+    // Options
+    void OnOptions();
 
     // Output folder
     CString GetAppFolder();
@@ -80,6 +91,12 @@ private:
     virtual void OnCancel();
     void WaitForWorker();
     void PrepareOutputFile(int item);
+    // With the Options' choices: the prepared row's files as the engine
+    // writes them, under the stem it takes in stems.
+    SMovieFilesJob ChosenFilesJob(CStemTable& stems, const std::string& stem);
+    // Each row's stem, taken in stems in the list's order, as the console
+    // converter takes the stems of a folder's movies.
+    std::vector<std::string> TakeRowStems(CStemTable& stems);
     // Progress display: see OnSwfProgress.
     void HoldProgressPaint();
     void PaintHeldProgress();

@@ -123,22 +123,30 @@ TEST(Window, SystemMenuAndOtherProductsOpenTheAboutBox)
 {
     CConverterDlg dlg;
     RunWindow(dlg, [&](HWND window) {
+        // A separator, the About item, then the Options item.
         HMENU menu = ::GetSystemMenu(window, FALSE);
         int count = ::GetMenuItemCount(menu);
-        ASSERT_GE(count, 2);
-        EXPECT_EQ(::GetMenuState(menu, count - 2, MF_BYPOSITION) & MF_SEPARATOR, (UINT)MF_SEPARATOR);
-        char text[64] = "";
-        ::GetMenuStringA(menu, count - 1, text, sizeof text, MF_BYPOSITION);
-        EXPECT_STREQ(text, "&About brindlepot...");
-        EXPECT_EQ(::GetMenuItemID(menu, count - 1), (UINT)IDM_ABOUTBOX);
+        ASSERT_GE(count, 3);
+        EXPECT_EQ(::GetMenuState(menu, count - 3, MF_BYPOSITION) & MF_SEPARATOR, (UINT)MF_SEPARATOR);
+        const struct {
+            int position;
+            const char* text;
+            UINT id;
+        } items[] = {{count - 2, "&About brindlepot...", IDM_ABOUTBOX}, {count - 1, "&Options...", IDM_OPTIONS}};
+        for (const auto& item : items) {
+            char text[64] = "";
+            ::GetMenuStringA(menu, item.position, text, sizeof text, MF_BYPOSITION);
+            EXPECT_STREQ(text, item.text);
+            EXPECT_EQ(::GetMenuItemID(menu, item.position), item.id);
+        }
 
         for (int command : {IDM_ABOUTBOX, IDM_ABOUTBOX + 15}) {
             EXPECT_TRUE(OpensTheAboutBox(window, [&]() { ::PostMessageA(window, WM_SYSCOMMAND, command, 0); }))
                 << command;
         }
-        ::PostMessageA(window, WM_SYSCOMMAND, IDM_ABOUTBOX + 16, 0);
+        ::PostMessageA(window, WM_SYSCOMMAND, IDM_OPTIONS + 16, 0);
         ASSERT_TRUE(Settle(window));
-        EXPECT_EQ(driver::OwnDialogs(), std::vector<HWND>{window}) << "a box for a command that is not the About box's";
+        EXPECT_EQ(driver::OwnDialogs(), std::vector<HWND>{window}) << "a box for a command that is no item's";
         EXPECT_TRUE(OpensTheAboutBox(window, [&]() { Click(window, IDC_OTHER_PRODUCTS); }));
     });
 }

@@ -1,0 +1,332 @@
+// The Options box, worked with the keys and the mouse: the system menu opens
+// it, its choices hold until changed, Cancel changes nothing, and Convert to
+// Mp3 then writes, for each choice alone and all together, the files that
+// swf2mp3.exe writes with the same options, byte for byte, with the
+// progress running from 0 to 100 over the whole of the movie's work.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "resource.h"
+#include "swf.h"
+#include "ui_test.h"
+
+using namespace uitest;
+
+namespace {
+
+const char kOptionsCaption[] = "Options";
+
+void PressKeys(const std::vector<WORD>& down)
+{
+    std::vector<INPUT> input;
+    for (WORD vk : down) {
+        INPUT key = {};
+        key.type = INPUT_KEYBOARD;
+        key.ki.wVk = vk;
+        input.push_back(key);
+    }
+    for (auto it = down.rbegin(); it != down.rend(); ++it) {
+        INPUT key = {};
+        key.type = INPUT_KEYBOARD;
+        key.ki.wVk = *it;
+        key.ki.dwFlags = KEYEVENTF_KEYUP;
+        input.push_back(key);
+    }
+    ::SendInput((UINT)input.size(), input.data(), sizeof input[0]);
+}
+
+BOOL CALLBACK FindMenuProc(HWND hwnd, LPARAM lParam)
+{
+    char className[16] = "";
+    ::GetClassNameA(hwnd, className, sizeof className);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hwnd, &pid);
+    if (pid == ::GetCurrentProcessId() && strcmp(className, "#32768") == 0 && ::IsWindowVisible(hwnd)) {
+        *reinterpret_cast<bool*>(lParam) = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A menu of this process shows.
+bool MenuShows()
+{
+    bool shows = false;
+    ::EnumWindows(FindMenuProc, reinterpret_cast<LPARAM>(&shows));
+    return shows;
+}
+
+// Alt+Space opens the window's system menu, O chooses "&Options...".
+HWND OpenOptions(HWND window)
+{
+    ::SetForegroundWindow(window);
+    if (!WaitUntil([&]() { return ::GetForegroundWindow() == window; }, 5000))
+        return NULL;
+    PressKeys({VK_MENU, VK_SPACE});
+    // The menu is open once its window shows.
+    if (!WaitUntil(MenuShows, 5000))
+        return NULL;
+    PressKeys({'O'});
+    return WaitForTopWindow(kOptionsCaption, 10000);
+}
+
+struct SChoices {
+    bool sprites;
+    bool each;
+    bool soundtrack;
+    int format;  // IDC_FORMAT_MP3, IDC_FORMAT_WAV or IDC_FORMAT_FLAC
+};
+
+bool Checked(HWND box, int id)
+{
+    return ::IsDlgButtonChecked(box, id) == BST_CHECKED;
+}
+
+SChoices Shown(HWND box)
+{
+    int format = 0;
+    for (int id : {IDC_FORMAT_MP3, IDC_FORMAT_WAV, IDC_FORMAT_FLAC})
+        if (Checked(box, id))
+            format = id;
+    return {Checked(box, IDC_OPTION_SPRITES), Checked(box, IDC_OPTION_EACH), Checked(box, IDC_OPTION_SOUNDTRACK),
+            format};
+}
+
+bool operator==(const SChoices& a, const SChoices& b)
+{
+    return a.sprites == b.sprites && a.each == b.each && a.soundtrack == b.soundtrack && a.format == b.format;
+}
+
+// Clicks, with the mouse, each box that is not as wanted, and the format.
+void ClickChoices(HWND box, const SChoices& wanted)
+{
+    const std::pair<int, bool> checks[] = {
+        {IDC_OPTION_SPRITES, wanted.sprites}, {IDC_OPTION_EACH, wanted.each}, {IDC_OPTION_SOUNDTRACK, wanted.soundtrack}};
+    for (const auto& check : checks) {
+        if (Checked(box, check.first) != check.second) {
+            HWND control = ::GetDlgItem(box, check.first);
+            LeftClickAt(control, 8, 5);
+            ASSERT_TRUE(WaitUntil([&]() { return Checked(box, check.first) == check.second; }, 5000)) << check.first;
+        }
+    }
+    if (!Checked(box, wanted.format)) {
+        LeftClickAt(::GetDlgItem(box, wanted.format), 8, 5);
+        ASSERT_TRUE(WaitUntil([&]() { return Checked(box, wanted.format); }, 5000));
+    }
+}
+
+// The names of a folder's files, sorted.
+std::vector<std::string> FilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE find = ::FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(found.cFileName);
+    } while (::FindNextFileA(find, &found));
+    ::FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void EmptyFolder(const std::string& folder)
+{
+    for (const std::string& name : FilesIn(folder))
+        ::DeleteFileA((folder + "\\" + name).c_str());
+}
+
+// swf2mp3.exe of this build on the movie, into folder; its exit status.
+DWORD RunSwf2mp3(const std::string& options, const std::string& folder, const std::string& movie)
+{
+    const char* program = getenv("BRINDLEPOT_SWF2MP3");
+    if (program == NULL)
+        return (DWORD)-1;
+    std::string line = "\"" + WindowsPath(program) + "\" " + options + " -o \"" + folder + "\" \"" + movie + "\"";
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, NULL, TRUE};
+    HANDLE nul = ::CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, NULL);
+    STARTUPINFOA start = {};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdOutput = start.hStdError = nul;
+    PROCESS_INFORMATION process = {};
+    DWORD status = (DWORD)-1;
+    if (::CreateProcessA(NULL, &line[0], NULL, NULL, TRUE, CREATE_NO_WINDOW, NULL, NULL, &start, &process)) {
+        ::WaitForSingleObject(process.hProcess, INFINITE);
+        ::GetExitCodeProcess(process.hProcess, &status);
+        ::CloseHandle(process.hThread);
+        ::CloseHandle(process.hProcess);
+    }
+    ::CloseHandle(nul);
+    return status;
+}
+
+// The progress values the window is sent, recorded on its way in.
+WNDPROC g_windowProc;
+std::mutex g_progressLock;
+std::vector<int> g_progress;
+
+LRESULT CALLBACK RecordProgressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_SWF_PROGRESS) {
+        std::lock_guard<std::mutex> lock(g_progressLock);
+        g_progress.push_back((int)lParam);
+    }
+    return ::CallWindowProcA(g_windowProc, hwnd, msg, wParam, lParam);
+}
+
+std::vector<int> TakeProgress()
+{
+    std::lock_guard<std::mutex> lock(g_progressLock);
+    std::vector<int> values;
+    values.swap(g_progress);
+    return values;
+}
+
+struct SOptionsCase {
+    const char* name;
+    SChoices choices;
+    const char* options;  // swf2mp3's
+    const char* movie;    // the test movie's name in its folder
+    std::vector<std::string> files;
+};
+
+}  // namespace
+
+TEST(Options, EachChoiceAloneAndAllTogetherWriteWhatSwf2mp3Writes)
+{
+    ASSERT_TRUE(getenv("BRINDLEPOT_SWF2MP3") != NULL) << "BRINDLEPOT_SWF2MP3 names swf2mp3.exe";
+    const std::string movies = MakeFolder("options");
+    const std::string script = "Привет 歌曲";
+    for (const std::string& name : {std::string("clips"), script})
+        CopyMovie("clips.swf", movies + "\\" + name + ".swf");
+    const std::string out = MakeFolder("options-out");
+    const std::string ref = MakeFolder("options-swf2mp3");
+
+    const SChoices none = {false, false, false, IDC_FORMAT_MP3};
+    const SOptionsCase cases[] = {
+        {"sprites", {true, false, false, IDC_FORMAT_MP3}, "--sprites", "clips",
+         {"clips.mp3", "clips_clip5.mp3", "clips_event.mp3"}},
+        {"each", {false, true, false, IDC_FORMAT_MP3}, "--each", "clips",
+         {"clips.mp3", "clips_chime.mp3", "clips_sound2.mp3"}},
+        {"soundtrack", {false, false, true, IDC_FORMAT_MP3}, "--soundtrack", "clips", {"clips_soundtrack.mp3"}},
+        {"wav", {false, false, false, IDC_FORMAT_WAV}, "--format wav", "clips", {"clips.wav", "clips_event.wav"}},
+        {"flac", {false, false, false, IDC_FORMAT_FLAC}, "--format flac", "clips", {"clips.flac", "clips_event.flac"}},
+        // Names in another script, too.
+        {"all", {true, true, true, IDC_FORMAT_WAV}, "--sprites --each --soundtrack --format wav", script.c_str(),
+         {script + "_chime.wav", script + "_clip5.wav", script + "_sound2.wav", script + "_soundtrack.wav"}},
+        // The default choices again: the movie's own MP3 files, as always.
+        {"default", none, "", "clips", {"clips.mp3", "clips_event.mp3"}},
+    };
+    RecordShellCalls();
+
+    CConverterDlg dlg;
+    RunWindow(dlg, [&](HWND window) {
+        Click(window, IDC_CHOOSE_FOLDER);
+        ChooseFolder(window, out);
+        for (const char* movie : {"clips", script.c_str()}) {
+            Click(window, IDC_ADD_FILES);
+            ChooseFiles(window, movies, {std::string(movie) + ".swf"});
+        }
+        ASSERT_TRUE(WaitUntil([&]() { return ListRows(::GetDlgItem(window, IDC_FILE_LIST)).size() == 2; }));
+        g_windowProc = (WNDPROC)::SetWindowLongPtrA(window, GWLP_WNDPROC, (LONG_PTR)RecordProgressProc);
+
+        SChoices current = none;
+        for (const SOptionsCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            HWND box = OpenOptions(window);
+            ASSERT_TRUE(box != NULL) << "the system menu did not open the Options box";
+            EXPECT_EQ(::GetWindow(box, GW_OWNER), window);
+            EXPECT_FALSE(::IsWindowEnabled(window));
+            EXPECT_TRUE(Shown(box) == current) << "the box does not show the choices last made";
+            ClickChoices(box, c.choices);
+            if (std::string(c.name) == "all")
+                SaveScreenshot(box, "options-box");
+            PressKey(VK_RETURN);
+            ASSERT_TRUE(WaitUntil([&]() { return !::IsWindow(box); }));
+            current = c.choices;
+
+            // The row of the movie, converted on the worker.
+            EmptyFolder(out);
+            TakeProgress();
+            const size_t before = ShellCalls().size();
+            const int row = std::string(c.movie) == "clips" ? 0 : 1;
+            LVITEMA select = {};
+            select.state = select.stateMask = LVIS_SELECTED;
+            ::SendMessageA(::GetDlgItem(window, IDC_FILE_LIST), LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&select));
+            Click(window, IDC_CONVERT);
+            ASSERT_TRUE(WaitUntil([&]() { return ShellCalls().size() == before + 1 && dlg.m_bBusy == 0; }, 60000));
+            EXPECT_EQ(ShellCalls().back().verb, "explore");
+
+            const std::vector<int> progress = TakeProgress();
+            ASSERT_FALSE(progress.empty());
+            EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+            EXPECT_EQ(progress.back(), 100);
+            if (!(c.choices == none)) {
+                EXPECT_EQ(progress.front(), 0);
+            }
+
+            EmptyFolder(ref);
+            ASSERT_EQ(RunSwf2mp3(c.options, ref, movies + "\\" + c.movie + ".swf"), 0u);
+            std::vector<std::string> expected = c.files;
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(FilesIn(out), expected);
+            EXPECT_EQ(FilesIn(ref), expected);
+            for (const std::string& name : expected) {
+                const std::string written = ReadFileBytes(out + "\\" + name);
+                EXPECT_GT(written.size(), 0u) << name;
+                EXPECT_TRUE(written == ReadFileBytes(ref + "\\" + name)) << name << " differs from swf2mp3's";
+            }
+        }
+
+        // The default choices give the files the window always wrote.
+        const std::string today = MakeFolder("options-today");
+        {
+            CSwf swf;
+            swf.ReadSwf((movies + "\\clips.swf").c_str());
+            ASSERT_EQ(swf.ParseSoundData2Mp3((today + "\\clips.mp3").c_str()), 1);
+        }
+        EXPECT_EQ(FilesIn(today), FilesIn(out));
+        for (const std::string& name : FilesIn(today))
+            EXPECT_TRUE(ReadFileBytes(out + "\\" + name) == ReadFileBytes(today + "\\" + name)) << name;
+    });
+}
+
+// Cancel, Esc and the close box leave the choices as they were, whatever
+// was clicked in the box.
+TEST(Options, CancelChangesNothing)
+{
+    CConverterDlg dlg;
+    RunWindow(dlg, [&](HWND window) {
+        const SChoices chosen = {false, true, false, IDC_FORMAT_FLAC};
+        HWND box = OpenOptions(window);
+        ASSERT_TRUE(box != NULL);
+        ClickChoices(box, chosen);
+        PressKey(VK_RETURN);
+        ASSERT_TRUE(WaitUntil([&]() { return !::IsWindow(box); }));
+
+        for (int way : {IDCANCEL, VK_ESCAPE}) {
+            SCOPED_TRACE(way);
+            box = OpenOptions(window);
+            ASSERT_TRUE(box != NULL);
+            EXPECT_TRUE(Shown(box) == chosen);
+            ClickChoices(box, {true, false, true, IDC_FORMAT_WAV});
+            if (way == IDCANCEL)
+                LeftClickAt(::GetDlgItem(box, IDCANCEL), 10, 5);
+            else
+                PressKey(VK_ESCAPE);
+            ASSERT_TRUE(WaitUntil([&]() { return !::IsWindow(box); }));
+            EXPECT_TRUE(dlg.m_choices.bEach && !dlg.m_choices.bSprites && !dlg.m_choices.bSoundtrack);
+            EXPECT_TRUE(dlg.m_choices.format == EAudioFormat::kFlac);
+        }
+        box = OpenOptions(window);
+        ASSERT_TRUE(box != NULL);
+        EXPECT_TRUE(Shown(box) == chosen);
+    });
+}
