@@ -1,13 +1,15 @@
 // The timeline player drives the mixer: each frame's sound starts become
 // voices, stream blocks go to their timeline's stream voice, and the mix is
-// played out one frame behind the timeline. After the last frame, what
-// still plays finishes its current play-through.
+// played out up to each frame as it begins, but never past the audio of a
+// stream whose next block may follow on. After the last frame played (the
+// clips' run-out included), what still plays finishes its current
+// play-through.
 // - StartSound with "sync stop" stops every playing instance of its sound
 //   and starts nothing; with "no multiple" it starts only when that sound
 //   is not playing already.
 // - A new SoundStreamHead starts a new stream; what the old one queued
 //   plays out.
-// - The track lasts at least until the last frame ends.
+// - The track lasts at least until the last frame played ends.
 #include "soundtrack.h"
 
 #include "decoded_sounds.h"

@@ -1,6 +1,6 @@
 // The movie's soundtrack: what it sounds like when its main timeline plays
-// once from its first frame, without its scripts, as 16-bit stereo PCM at
-// 44.1 kHz.
+// once from its first frame and the clips then on stage play through,
+// without its scripts, as 16-bit stereo PCM at 44.1 kHz.
 #pragma once
 
 #include "movie_model.h"

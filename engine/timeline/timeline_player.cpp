@@ -12,8 +12,16 @@
 //   clips inside it. Event sounds it started play on.
 // - In each frame a timeline's own tags act first, in their order; then the
 //   clips that were on stage before the frame advance.
+// - After the main timeline's last frame the clips then on stage play on,
+//   a frame at a time at the movie's rate, until each of them has reached
+//   its last frame once (a looping clip that reached it before counts at
+//   once) or left the stage; clips placed meanwhile play along but hold
+//   nothing open. A clip that never reaches its last frame holds the track
+//   open for at most its frame count, so the run-out lasts at most as many
+//   frames as the longest of those clips has.
 #include "timeline_player.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -33,6 +41,8 @@ struct CTimelinePlayer::SInstance {
     unsigned long long nCreated = 0;  // the step of the main timeline that placed it
     unsigned nKey = 0;
     bool bHasStream = false;
+    bool bReachedLast = false;  // it has been on its last frame
+    bool bAwaited = false;      // the run-out waits for it to reach its last frame
     const STimelineEvent* pHead = nullptr;  // the stream's last head met
     int nNesting = 0;
     std::map<WORD, std::unique_ptr<SInstance>> children;  // by depth
@@ -48,7 +58,7 @@ SoundTime FrameTime(unsigned long long k, DWORD rate256)
 
 CTimelinePlayer::CTimelinePlayer(const SMovieModel& model, DWORD rate256, ISoundListener& listener)
     : m_model(model), m_nRate256(rate256), m_listener(listener), m_root(new SInstance), m_nNextKey(1), m_nStep(0),
-      m_nInstances(0), m_bCrowded(false)
+      m_nInstances(0), m_nAwaited(0), m_bCrowded(false)
 {
     m_root->pTimeline = &model.root;
 }
@@ -66,7 +76,39 @@ SoundTime CTimelinePlayer::PlayAll()
         for (auto& child : m_root->children)
             Advance(*child.second, time);
     }
-    return FrameTime(frames, m_nRate256);
+    // The run-out: the main timeline stays on its last frame.
+    unsigned long long steps = frames;
+    const DWORD bound = Await(*m_root);
+    for (DWORD i = 0; i < bound && m_nAwaited > 0; ++i, ++steps) {
+        m_nStep = steps;
+        const SoundTime time = FrameTime(steps, m_nRate256);
+        m_listener.PlayUntil(time);
+        for (auto& child : m_root->children)
+            Advance(*child.second, time);
+    }
+    return FrameTime(steps, m_nRate256);
+}
+
+DWORD CTimelinePlayer::Await(SInstance& instance)
+{
+    DWORD bound = 0;
+    for (auto& child : instance.children) {
+        SInstance& clip = *child.second;
+        if (clip.pTimeline != nullptr && clip.pTimeline->nFrames > 0 && !clip.bReachedLast) {
+            clip.bAwaited = true;
+            ++m_nAwaited;
+            bound = std::max(bound, clip.pTimeline->nFrames);
+        }
+        bound = std::max(bound, Await(clip));
+    }
+    return bound;
+}
+
+void CTimelinePlayer::Release(SInstance& instance)
+{
+    if (instance.bAwaited)
+        --m_nAwaited;
+    instance.bAwaited = false;
 }
 
 void CTimelinePlayer::RunFrame(SInstance& instance, DWORD frame, SoundTime time)
@@ -75,6 +117,10 @@ void CTimelinePlayer::RunFrame(SInstance& instance, DWORD frame, SoundTime time)
     const STimeline& timeline = *instance.pTimeline;
     if (frame >= timeline.nFrames)
         return;
+    if (frame + 1 == timeline.nFrames) {
+        instance.bReachedLast = true;
+        Release(instance);
+    }
     // Events are in frame order: find this frame's first.
     size_t lo = 0;
     size_t hi = timeline.events.size();
@@ -182,6 +228,7 @@ void CTimelinePlayer::Remove(SInstance& instance, SoundTime time)
     instance.children.clear();
     if (instance.bHasStream)
         m_listener.StreamEnd(instance.nKey, time);
+    Release(instance);
     --m_nInstances;
 }
 

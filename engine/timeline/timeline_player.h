@@ -1,6 +1,7 @@
 // Plays a movie's timelines without its scripts: the main timeline once
 // from its first frame, clips from their own first frame where they are
-// placed, one frame per frame of the main timeline, and tells a listener
+// placed, one frame per frame of the main timeline and on after its end
+// until the clips then on stage have played through, and tells a listener
 // what sound each frame starts, at which time.
 #pragma once
 
@@ -47,8 +48,9 @@ public:
     CTimelinePlayer(const CTimelinePlayer&) = delete;
     CTimelinePlayer& operator=(const CTimelinePlayer&) = delete;
 
-    // Plays every frame of the main timeline; answers the time its last
-    // frame ends. What is still playing then is the listener's to end.
+    // Plays every frame of the main timeline, then the run-out of its
+    // clips; answers the time the last frame played ends. What is still
+    // playing then is the listener's to end.
     SoundTime PlayAll();
 
 private:
@@ -58,6 +60,13 @@ private:
     void Place(SInstance& parent, const STimelineEvent& event, DWORD frame, SoundTime time);
     void Remove(SInstance& instance, SoundTime time);
     void Start(const SStartSound& start, SoundTime time);
+    // Marks the clips on stage under instance that have not reached their
+    // last frame as awaited by the run-out; answers the largest frame count
+    // among them.
+    DWORD Await(SInstance& instance);
+    // The clip no longer holds the run-out open (it reached its last frame,
+    // left the stage or stopped).
+    void Release(SInstance& instance);
 
     const SMovieModel& m_model;
     DWORD m_nRate256;
@@ -66,5 +75,6 @@ private:
     unsigned m_nNextKey;
     unsigned long long m_nStep;
     size_t m_nInstances;
+    size_t m_nAwaited;  // clips the run-out still waits for
     bool m_bCrowded;
 };

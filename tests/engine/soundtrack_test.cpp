@@ -463,6 +463,58 @@ TEST_F(SoundtrackTest, ClipsRunTheirOwnTimelinesWhileOnStage)
     }
 }
 
+// Frames of a clip: count ShowFrames, then tags and a last ShowFrame.
+Bytes ClipFrames(size_t count, const Bytes& last)
+{
+    Bytes tags;
+    for (size_t i = 0; i < count; ++i)
+        tags = Concat({tags, Frame()});
+    return Concat({tags, last, Frame()});
+}
+
+TEST_F(SoundtrackTest, ClipsOnStageWhenTheMainTimelineEndsPlayUntilTheirLastFrame)
+{
+    struct Case {
+        const char* what;
+        Bytes tags;
+        Runs runs;
+        size_t length;
+    };
+    const Bytes a = Sound(1, 1000, 100);
+    const Case cases[] = {
+        {"4 main frames and a clip of 30 that starts its sound at its frame 30",
+         Concat({a, Sprite(10, 30, ClipFrames(29, Start(1))), Place(1, 10), Frame(), Frame(), Frame(), Frame()}),
+         {{29 * kFrame, 100}}, 30 * kFrame},
+        {"a looping clip that has reached its last frame adds nothing",
+         Concat({a, Sprite(10, 2, ClipFrames(1, Start(1))), Place(1, 10), Frame(), Frame(), Frame(), Frame()}),
+         {{kFrame, 100}, {3 * kFrame, 100}}, 4 * kFrame},
+        {"a clip placed in the last frame plays all its frames",
+         Concat({a, Sprite(10, 5, ClipFrames(4, Start(1))), Frame(), Place(1, 10), Frame()}),
+         {{5 * kFrame, 100}}, 6 * kFrame},
+        {"a clip inside a clip is waited for too, as its parent loops",
+         Concat({a, Sprite(10, 6, ClipFrames(5, Start(1))), Sprite(11, 3, Concat({Place(1, 10), ClipFrames(2, {})})),
+                 Place(1, 11), Frame(), Frame()}),
+         {{5 * kFrame, 100}}, 6 * kFrame},
+        {"a clip placed in the run-out holds nothing open",
+         Concat({a, Sprite(10, 10, ClipFrames(2, Start(1))), Sprite(11, 3, Concat({Frame(), Place(1, 10), Frame(), Frame()})),
+                 Place(1, 11), Frame()}),
+         {}, 3 * kFrame},
+        {"a removed clip holds nothing open",
+         Concat({a, Sprite(10, 30, ClipFrames(29, Start(1))), Place(1, 10), Frame(), Remove(1), Frame()}), {},
+         2 * kFrame},
+        {"a clip's stream plays on in the run-out",
+         Concat({Sprite(10, 3, Concat({StreamHead(kPcm44Mono, kFrame), BlockFrames(3, kFrame)})), Place(1, 10),
+                 Frame()}),
+         {{0, 3 * kFrame}}, 3 * kFrame},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Track track = Render(c.tags);
+        EXPECT_EQ(c.runs, track.Runs());
+        EXPECT_EQ(c.length, track.Frames());
+    }
+}
+
 TEST_F(SoundtrackTest, AClipThatPlacesItselfEndsAtTheNestingLimit)
 {
     const Track track = Render(Concat({Sound(1, 1, 10), Sprite(10, 1, Concat({Start(1), Place(1, 10), Frame()})),
