@@ -330,3 +330,51 @@ TEST(Options, CancelChangesNothing)
         EXPECT_TRUE(Shown(box) == chosen);
     });
 }
+
+// A disk that fills up while the chosen files are written: the box names
+// the file and the system's reason, no folder is opened, and the disk holds
+// what it held before: none of the movie's files is put in place and no
+// temporary file is left.
+TEST(Options, AFullDiskPutsNothingInPlace)
+{
+    const char* small = getenv("BRINDLEPOT_SMALL_DISK");
+    const std::string folder = small != NULL ? WindowsPath(small) : std::string();
+    if (folder.empty() || !FileExists(folder + "\\.mounted"))
+        GTEST_SKIP() << "no small file system is mounted for this test";
+    const std::string movies = MakeFolder("options-full-disk");
+    CopyMovie("clips.swf", movies + "\\clips.swf");
+    std::vector<std::pair<std::string, long long>> before;
+    for (const std::string& name : FilesIn(folder))
+        before.push_back({name, FileSize(folder + "\\" + name)});
+    RecordShellCalls();
+
+    CConverterDlg dlg;
+    RunWindow(dlg, [&](HWND window) {
+        Click(window, IDC_CHOOSE_FOLDER);
+        ChooseFolder(window, folder);
+        Click(window, IDC_ADD_FILES);
+        ChooseFiles(window, movies, {"clips.swf"});
+        ASSERT_TRUE(WaitUntil([&]() { return ListRows(::GetDlgItem(window, IDC_FILE_LIST)).size() == 1; }));
+        HWND box = OpenOptions(window);
+        ASSERT_TRUE(box != NULL);
+        ClickChoices(box, {true, true, false, IDC_FORMAT_WAV});
+        PressKey(VK_RETURN);
+        ASSERT_TRUE(WaitUntil([&]() { return !::IsWindow(box); }));
+
+        Click(window, IDC_CONVERT);
+        const std::wstring text = AnswerBox("Brindlepot 1.2");
+        ASSERT_TRUE(WaitUntil([&]() { return dlg.m_bBusy == 0; }));
+        std::string start = "Cannot write " + folder + "\\";
+        for (char& c : start)
+            if (c == '\\')
+                c = '/';
+        const std::wstring wideStart(start.begin(), start.end());
+        EXPECT_EQ(text.compare(0, wideStart.size(), wideStart), 0) << "the box says: " << std::string(text.begin(), text.end());
+        EXPECT_NE(text.find(L"clips"), std::wstring::npos);
+    });
+    EXPECT_TRUE(ShellCalls().empty()) << "a folder opened after a failure";
+    std::vector<std::pair<std::string, long long>> after;
+    for (const std::string& name : FilesIn(folder))
+        after.push_back({name, FileSize(folder + "\\" + name)});
+    EXPECT_EQ(after, before);
+}
