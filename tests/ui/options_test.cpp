@@ -2,7 +2,8 @@
 // it, its choices hold until changed, Cancel changes nothing, and Convert to
 // Mp3 then writes, for each choice alone and all together, the files that
 // swf2mp3.exe writes with the same options, byte for byte, with the
-// progress running from 0 to 100 over the whole of the movie's work.
+// progress running from 0 to 100 over the whole of the movie's work; so does
+// Convert All for movies named alike; a full disk puts nothing in place.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -142,13 +143,13 @@ void EmptyFolder(const std::string& folder)
         ::DeleteFileA((folder + "\\" + name).c_str());
 }
 
-// swf2mp3.exe of this build on the movie, into folder; its exit status.
-DWORD RunSwf2mp3(const std::string& options, const std::string& folder, const std::string& movie)
+// swf2mp3.exe of this build on the movies (quoted), into folder; its exit status.
+DWORD RunSwf2mp3(const std::string& options, const std::string& folder, const std::string& movies)
 {
     const char* program = getenv("BRINDLEPOT_SWF2MP3");
     if (program == NULL)
         return (DWORD)-1;
-    std::string line = "\"" + WindowsPath(program) + "\" " + options + " -o \"" + folder + "\" \"" + movie + "\"";
+    std::string line = "\"" + WindowsPath(program) + "\" " + options + " -o \"" + folder + "\" " + movies;
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, NULL, TRUE};
     HANDLE nul = ::CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, NULL);
     STARTUPINFOA start = {};
@@ -273,7 +274,7 @@ TEST(Options, EachChoiceAloneAndAllTogetherWriteWhatSwf2mp3Writes)
             }
 
             EmptyFolder(ref);
-            ASSERT_EQ(RunSwf2mp3(c.options, ref, movies + "\\" + c.movie + ".swf"), 0u);
+            ASSERT_EQ(RunSwf2mp3(c.options, ref, "\"" + movies + "\\" + c.movie + ".swf\""), 0u);
             std::vector<std::string> expected = c.files;
             std::sort(expected.begin(), expected.end());
             EXPECT_EQ(FilesIn(out), expected);
@@ -296,6 +297,46 @@ TEST(Options, EachChoiceAloneAndAllTogetherWriteWhatSwf2mp3Writes)
         for (const std::string& name : FilesIn(today))
             EXPECT_TRUE(ReadFileBytes(out + "\\" + name) == ReadFileBytes(today + "\\" + name)) << name;
     });
+}
+
+// Convert All takes the stems of all its rows first, as swf2mp3.exe does
+// for the movies it is given: two movies named alike (but for case) give
+// NAME and NAME_2, and every file is the one swf2mp3.exe writes.
+TEST(Options, ConvertAllNamesMoviesNamedAlikeAsSwf2mp3Does)
+{
+    const std::string first = MakeFolder("options-a");
+    const std::string second = MakeFolder("options-b");
+    CopyMovie("clips.swf", first + "\\clips.swf");
+    CopyMovie("clips.swf", second + "\\CLIPS.swf");
+    const std::string out = MakeFolder("options-all-out");
+    const std::string ref = MakeFolder("options-all-swf2mp3");
+    RecordShellCalls();
+
+    CConverterDlg dlg;
+    RunWindow(dlg, [&](HWND window) {
+        Click(window, IDC_CHOOSE_FOLDER);
+        ChooseFolder(window, out);
+        Click(window, IDC_ADD_FILES);
+        ChooseFiles(window, first, {"clips.swf"});
+        Click(window, IDC_ADD_FILES);
+        ChooseFiles(window, second, {"CLIPS.swf"});
+        ASSERT_TRUE(WaitUntil([&]() { return ListRows(::GetDlgItem(window, IDC_FILE_LIST)).size() == 2; }));
+        HWND box = OpenOptions(window);
+        ASSERT_TRUE(box != NULL);
+        ClickChoices(box, {false, true, false, IDC_FORMAT_WAV});
+        PressKey(VK_RETURN);
+        ASSERT_TRUE(WaitUntil([&]() { return !::IsWindow(box); }));
+        Click(window, IDC_CONVERT_ALL);
+        ASSERT_TRUE(WaitUntil([]() { return !ShellCalls().empty(); }, 60000));
+    });
+    ASSERT_EQ(RunSwf2mp3("--each --format wav", ref,
+                         "\"" + first + "\\clips.swf\" \"" + second + "\\CLIPS.swf\""), 0u);
+    const std::vector<std::string> expected = {"CLIPS_2.wav", "CLIPS_2_chime.wav", "CLIPS_2_sound2.wav",
+                                               "clips.wav", "clips_chime.wav", "clips_sound2.wav"};
+    EXPECT_EQ(FilesIn(out), expected);
+    EXPECT_EQ(FilesIn(ref), expected);
+    for (const std::string& name : expected)
+        EXPECT_TRUE(ReadFileBytes(out + "\\" + name) == ReadFileBytes(ref + "\\" + name)) << name;
 }
 
 // Cancel, Esc and the close box leave the choices as they were, whatever
