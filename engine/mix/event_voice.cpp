@@ -60,6 +60,14 @@ void CEventVoice::StopAt(SoundTime time)
     m_nStop = std::min(m_nStop, std::max(time, m_nStart));
 }
 
+void CEventVoice::SetLevelAt(SoundTime time, float level)
+{
+    if (time <= m_nStart + m_nPlayed && m_levels.empty())
+        m_fLevel = level;
+    else
+        m_levels.push_back({time, level});
+}
+
 void CEventVoice::EndOfMovie(SoundTime end)
 {
     m_nNoLoopFrom = end;
@@ -152,8 +160,12 @@ bool CEventVoice::Mix(float* mix, SoundTime from, DWORD count)
     float* at = mix + 2 * static_cast<size_t>(offset);
     for (DWORD i = 0; i < got; ++i) {
         const unsigned long long position = m_nPlayed + i;
-        const float left = m_chunk[static_cast<size_t>(i) * channels];
-        const float right = m_chunk[static_cast<size_t>(i) * channels + channels - 1];
+        while (!m_levels.empty() && m_levels.front().first <= m_nStart + position) {
+            m_fLevel = m_levels.front().second;
+            m_levels.erase(m_levels.begin());
+        }
+        const float left = m_chunk[static_cast<size_t>(i) * channels] * m_fLevel;
+        const float right = m_chunk[static_cast<size_t>(i) * channels + channels - 1] * m_fLevel;
         at[2 * i] += left * Gain(0, position);
         at[2 * i + 1] += right * Gain(1, position);
     }

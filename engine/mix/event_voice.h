@@ -7,6 +7,7 @@
 #include "voice.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CEventVoice final : public CVoice {
@@ -18,8 +19,14 @@ public:
     WORD Id() const { return m_nId; }
     // Whether it sounds at time: started and not yet at its end.
     bool PlayingAt(SoundTime time) const;
-    // Sync stop: silent from time on.
+    // Sync stop, a script's stop: silent from time on.
     void StopAt(SoundTime time);
+    // A script's Sound objects: the group of those that started it (0: a
+    // timeline's StartSound or a Sound without a target), and its level
+    // (1: full) from time on, times at or after the last one given.
+    void SetGroup(unsigned group) { m_nGroup = group; }
+    unsigned Group() const { return m_nGroup; }
+    void SetLevelAt(SoundTime time, float level);
 
 private:
     // Up to count frames of the sound as played, at 44.1 kHz in the
@@ -47,6 +54,9 @@ private:
     bool m_bDone;
     bool m_bResampled;
     size_t m_nEnvAt;  // the envelope point the last position lay at or after
+    unsigned m_nGroup = 0;
+    float m_fLevel = 1.0f;
+    std::vector<std::pair<SoundTime, float>> m_levels;  // from when, not yet reached
     CResampler m_resampler;
     CPcmQueue m_resampled;  // at 44.1 kHz, not yet produced
     std::vector<short> m_chunk;

@@ -9,6 +9,12 @@
 //   is not playing already.
 // - A new SoundStreamHead starts a new stream; what the old one queued
 //   plays out.
+// - A frame script's StopSounds stops every event sound; streams play on.
+// - A Sound object's start plays its sound from the offset (in-point), each
+//   loop again from there, at its group's level; stop() stops its group's
+//   sounds (a Sound without a target: every event sound), stop("name")
+//   those of one sound; setVolume sets its group's level (without a
+//   target: the whole mix's) for what plays and what starts after.
 // - The track lasts at least until the last frame played ends.
 #include "soundtrack.h"
 
@@ -84,9 +90,39 @@ public:
         std::shared_ptr<const SDecodedSound> decoded = Decoded(sound);
         if (!decoded)
             return;
-        ++m_report.nStarts;
-        m_report.bSound = true;
-        m_mixer.Add(std::unique_ptr<CVoice>(new CEventVoice(decoded, sound.nId, info, time)));
+        Add(decoded, sound.nId, info, 0, time);
+    }
+
+    void StopSounds(SoundTime time) override
+    {
+        for (const auto& voice : m_mixer.Voices()) {
+            auto* event = dynamic_cast<CEventVoice*>(voice.get());
+            if (event != nullptr)
+                event->StopAt(time);
+        }
+    }
+
+    void ScriptSound(const SScriptSound& call, SoundTime time) override
+    {
+        if (time >= m_nLimit)
+            return;
+        if (call.kind == SScriptSound::kStart) {
+            std::shared_ptr<const SDecodedSound> decoded = Decoded(*call.pSound);
+            if (decoded)
+                Add(decoded, call.pSound->nId, call.info, call.nGroup, time);
+            return;
+        }
+        if (call.kind == SScriptSound::kVolume)
+            m_levels[call.nGroup] = static_cast<float>(call.level / 100);
+        for (const auto& voice : m_mixer.Voices()) {
+            auto* event = dynamic_cast<CEventVoice*>(voice.get());
+            if (event == nullptr || (call.nGroup != 0 && event->Group() != call.nGroup))
+                continue;
+            if (call.kind == SScriptSound::kVolume)
+                event->SetLevelAt(time, Level(event->Group()));
+            else if (call.pSound == nullptr || event->Id() == call.pSound->nId)
+                event->StopAt(time);
+        }
     }
 
     void StreamHead(unsigned key, const SStreamHead& head) override
@@ -150,6 +186,28 @@ public:
     }
 
 private:
+    // The level a voice of the group plays at: the whole mix's times its
+    // group's.
+    float Level(unsigned group) const
+    {
+        const auto all = m_levels.find(0);
+        const auto own = group != 0 ? m_levels.find(group) : m_levels.end();
+        return (all != m_levels.end() ? all->second : 1.0f) * (own != m_levels.end() ? own->second : 1.0f);
+    }
+
+    void Add(std::shared_ptr<const SDecodedSound> decoded, WORD id, const SSoundInfo& info, unsigned group,
+             SoundTime time)
+    {
+        ++m_report.nStarts;
+        m_report.bSound = true;
+        std::unique_ptr<CEventVoice> voice(new CEventVoice(std::move(decoded), id, info, time));
+        voice->SetGroup(group);
+        const float level = Level(group);
+        if (level != 1.0f)
+            voice->SetLevelAt(time, level);
+        m_mixer.Add(std::move(voice));
+    }
+
     std::shared_ptr<const SDecodedSound> Decoded(const SSoundDefinition& sound)
     {
         bool first = false;
@@ -168,6 +226,7 @@ private:
     CDecodedSounds m_decoded;
     std::map<unsigned, CStreamVoice*> m_streams;
     std::map<unsigned, SStreamHead> m_heads;
+    std::map<unsigned, float> m_levels;  // setVolume by group, 0 for the whole mix
 };
 
 }  // namespace
@@ -185,10 +244,13 @@ SSoundtrackReport RenderSoundtrack(CRawFile& file, const SMovieModel& model, DWO
     CTimelinePlayer player(model, rate256, track);
     const SoundTime end = player.PlayAll();
     track.Finish(end);
+    report.actions = player.ScriptCounts();
     for (const auto& button : model.buttonSounds)
         track.LeftOut("sounds of button " + std::to_string(button.first) + " (DefineButtonSound): played on mouse events");
-    if (model.bScripted)
-        track.LeftOut("what the movie's scripts do (sounds they start, stop() and goto)");
+    if (!model.initScripts.empty())
+        track.LeftOut("what DoInitAction scripts do");
+    if (model.bAbc)
+        track.LeftOut("what the movie's ActionScript 3 (DoABC) does");
     report.nSamples = counted.m_nFrames;
     return report;
 }

@@ -1,8 +1,10 @@
 // The movie's soundtrack: what it sounds like when its main timeline plays
-// once from its first frame and the clips then on stage play through,
-// without its scripts, as 16-bit stereo PCM at 44.1 kHz.
+// through once from its first frame and the clips then on stage play
+// through, with its frame actions and the sounds the straight-line part of
+// its frame scripts starts, as 16-bit stereo PCM at 44.1 kHz.
 #pragma once
 
+#include "frame_script.h"
 #include "movie_model.h"
 #include "sound_decoder.h"
 
@@ -24,6 +26,7 @@ struct SSoundtrackReport {
     unsigned long long nSamples = 0;  // sample frames written
     unsigned long long nStarts = 0;   // event sound starts placed
     unsigned long long nClipped = 0;  // samples (one channel's each) clipped
+    SScriptCounts actions;            // frame scripts' action records run and not run
     bool bScripted = false;
     bool bSound = false;          // some sound was placed (a start or a stream block that decodes)
     bool bWriteFailed = false;    // out stopped

@@ -136,7 +136,8 @@ SoundtrackResult WriteSoundtrack(CSwf& swf, const SMovieModel& model, const std:
     SoundtrackResult result;
     if (swf.m_file.m_hFile == INVALID_HANDLE_VALUE)
         return result;
-    bool sound = StartsSound(model.root);
+    // Frame scripts may start any sound the movie defines.
+    bool sound = StartsSound(model.root) || (!model.scripts.empty() && !model.sounds.empty());
     for (const auto& clip : model.clips)
         sound = sound || StartsSound(clip.second);
     const DWORD rate256 = static_cast<DWORD>(std::lround(swf.m_fFrameRate * 256));

@@ -145,6 +145,7 @@ bool VisitTags(CFileCursor& cursor, CTagBody* sprite, WORD spriteId, ITagVisitor
         case kTagDefineButtonSound:
         case kTagPlaceObject2:
         case kTagRemoveObject2:
+        case kTagFrameLabel:
         case kTagDoInitAction:
         case kTagPlaceObject3:
         case kTagDoAbc:

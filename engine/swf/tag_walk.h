@@ -144,8 +144,8 @@ public:
     // With the timeline asked for: the tags that say what a timeline shows
     // and starts, at the top level and inside sprites (ShowFrame there too):
     // PlaceObject, PlaceObject2, PlaceObject3, RemoveObject, RemoveObject2,
-    // StartSound, StartSound2, DefineButtonSound, DoAction, DoInitAction and
-    // DoABC, by their codes.
+    // StartSound, StartSound2, DefineButtonSound, FrameLabel, DoAction,
+    // DoInitAction and DoABC, by their codes.
     virtual bool OnTimelineTag(DWORD /*sprite*/, DWORD /*code*/, CTagBody&) { return true; }
 };
 
@@ -167,6 +167,7 @@ enum TimelineTagCode : DWORD {
     kTagDefineButtonSound = 17,
     kTagPlaceObject2 = 26,
     kTagRemoveObject2 = 28,
+    kTagFrameLabel = 43,
     kTagDoInitAction = 59,
     kTagPlaceObject3 = 70,
     kTagDoAbc = 72,

@@ -4,9 +4,17 @@
 // a player plays them: the head is moved to before the first of them.
 #include "movie_model.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
+
+std::string LowerAscii(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return text;
+}
 
 class CModelWalk final : public ITagVisitor {
 public:
@@ -137,11 +145,29 @@ public:
                 m_model.buttonSounds[button] += sounds;
             return true;
         }
+        case kTagFrameLabel: {
+            std::string label;
+            STimeline* timeline = TimelineOf(sprite);
+            if (timeline != nullptr && ReadName(body, &label))
+                timeline->labels.emplace(LowerAscii(label), timeline->nFrames);
+            return true;
+        }
         case kTagDoAction:
-        case kTagDoInitAction:
+            m_model.bScripted = true;
+            event.kind = STimelineEvent::kAction;
+            event.nStart = Script(body);
+            break;
+        case kTagDoInitAction: {
+            m_model.bScripted = true;
+            BYTE id[2];
+            if (body.Read(id, sizeof id) == sizeof id)
+                m_model.initScripts[LittleWord(id)].push_back(Script(body));
+            return true;
+        }
         case kTagDoAbc:
         case kTagDoAbc2:
             m_model.bScripted = true;
+            m_model.bAbc = true;
             return true;
         default:  // ShowFrame inside a clip
             if (m_pClip != nullptr && sprite != kTopLevel)
@@ -162,6 +188,16 @@ private:
 
     STimeline* TimelineOf(DWORD sprite) { return sprite == kTopLevel ? &m_model.root : m_pClip; }
     SStreamStart& StreamOf(DWORD sprite) { return sprite == kTopLevel ? m_rootStream : m_clipStream; }
+    // The rest of the body kept as a script, within the bounds; its index.
+    DWORD Script(CTagBody& body)
+    {
+        const size_t room = kMaxScriptsBytes - std::min(kMaxScriptsBytes, m_nScriptBytes);
+        std::vector<BYTE> bytes(std::min<size_t>({body.Left(), kMaxScriptBytes, room}));
+        bytes.resize(body.Read(bytes.data(), static_cast<DWORD>(bytes.size())));
+        m_nScriptBytes += bytes.size();
+        m_model.scripts.push_back(std::move(bytes));
+        return static_cast<DWORD>(m_model.scripts.size() - 1);
+    }
 
     void Add(DWORD sprite, STimelineEvent& event)
     {
@@ -178,6 +214,7 @@ private:
     STimeline m_spare;
     SStreamStart m_rootStream;
     SStreamStart m_clipStream;
+    size_t m_nScriptBytes = 0;
 };
 
 }  // namespace
@@ -186,6 +223,15 @@ const SSoundDefinition* SMovieModel::Sound(WORD id) const
 {
     const auto found = soundById.find(id);
     return found != soundById.end() ? &sounds[found->second] : nullptr;
+}
+
+bool STimeline::Label(const std::string& label, DWORD* frame) const
+{
+    const auto found = labels.find(LowerAscii(label));
+    if (found == labels.end())
+        return false;
+    *frame = found->second;
+    return true;
 }
 
 const STimeline* SMovieModel::Clip(WORD id) const

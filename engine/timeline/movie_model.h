@@ -25,13 +25,14 @@ struct SSoundDefinition {
 
 // One thing a timeline does in one of its frames.
 struct STimelineEvent {
-    enum Kind : BYTE { kStartSound, kPlace, kRemove, kStreamHead, kStreamBlock };
+    enum Kind : BYTE { kStartSound, kPlace, kRemove, kStreamHead, kStreamBlock, kAction };
     Kind kind = kStartSound;
     bool bHasCharacter = false;  // kPlace: a character placed, not a move
     WORD nDepth = 0;             // kPlace, kRemove
     WORD nCharacter = 0;         // kPlace
     DWORD nFrame = 0;            // counted from 0
-    DWORD nStart = 0;            // kStartSound: index into SMovieModel::starts
+    DWORD nStart = 0;            // kStartSound: index into SMovieModel::starts;
+                                 // kAction: into SMovieModel::scripts
     DWORD nOffset = 0;           // kStreamBlock: the whole body, SampleCount included
     DWORD nLength = 0;
     SStreamHead head = {};       // kStreamHead
@@ -42,7 +43,16 @@ struct STimelineEvent {
 struct STimeline {
     DWORD nFrames = 0;
     std::vector<STimelineEvent> events;  // in frame order
+    std::map<std::string, DWORD> labels;  // FrameLabel, in ASCII lower case: the first frame of each
+    // The frame a label names, whatever its case; false when none does.
+    bool Label(const std::string& label, DWORD* frame) const;
 };
+
+// A frame script's bytes (DoAction, DoInitAction): each is kept up to
+// kMaxScriptBytes, and all of them up to kMaxScriptsBytes; a script cut
+// there ends in a record that runs past its bytes.
+constexpr size_t kMaxScriptBytes = 1024 * 1024;
+constexpr size_t kMaxScriptsBytes = 32 * 1024 * 1024;
 
 struct SMovieModel {
     std::vector<SSoundItem> inventory;     // every sound, stream and clip stream, in the movie's order
@@ -53,7 +63,10 @@ struct SMovieModel {
     STimeline root;
     std::map<WORD, STimeline> clips;  // DefineSprites, by id: the first of each
     std::vector<SStartSound> starts;
+    std::vector<std::vector<BYTE>> scripts;       // DoAction and DoInitAction bodies
+    std::map<WORD, std::vector<DWORD>> initScripts;  // DoInitAction: by sprite id, into scripts
     bool bScripted = false;           // DoAction, DoInitAction or DoABC
+    bool bAbc = false;                // DoABC
     std::map<WORD, int> buttonSounds;  // sounds of each button with DefineButtonSound
 
     const SSoundDefinition* Sound(WORD id) const;

@@ -1,4 +1,4 @@
-// The rules of the timeline, as a player follows them without scripts:
+// The rules of the timeline, as a player follows them:
 // - Frame k (from 0) of the main timeline starts at k / frame rate.
 // - A clip placed (PlaceObject, PlaceObject2, PlaceObject3 with a character)
 //   runs its frame 1 in the frame that places it, then one frame per frame
@@ -10,18 +10,37 @@
 // - A clip leaves the stage on RemoveObject, RemoveObject2, or when another
 //   character is placed at its depth; its stream stops then, and so do the
 //   clips inside it. Event sounds it started play on.
-// - In each frame a timeline's own tags act first, in their order; then the
-//   clips that were on stage before the frame advance.
+// - In each frame a timeline's own tags act first, in their order, then its
+//   frame scripts (DoAction) in theirs; then the clips that were on stage
+//   before the frame advance.
+// - Frame actions move the timeline they run in: Stop holds it on its frame
+//   (its clips go on), Play runs it again, a goto runs the target frame's
+//   tags and scripts after the script that asked for it. A goto makes the
+//   display list the target frame's: clips not on the target frame leave
+//   the stage, those that are stay as they are, new ones run their frame
+//   1; only the target frame's sounds start, and sounds keep playing.
+//   NextFrame and PreviousFrame go one frame and stop; past either end they
+//   only stop.
+// - The main timeline plays through: a Stop there is passed over as if the
+//   viewer pressed play, a gotoAndStop goes on from its target, and its run
+//   ends when it would come to a frame it has played, by a goto back or by
+//   playing on from there.
 // - After the main timeline's last frame the clips then on stage play on,
 //   a frame at a time at the movie's rate, until each of them has reached
 //   its last frame once (a looping clip that reached it before counts at
-//   once) or left the stage; clips placed meanwhile play along but hold
-//   nothing open. A clip that never reaches its last frame holds the track
-//   open for at most its frame count, so the run-out lasts at most as many
-//   frames as the longest of those clips has.
+//   once), stopped, or left the stage; clips placed meanwhile play along but
+//   hold nothing open. A clip that never reaches its last frame holds the
+//   track open for at most its frame count, so the run-out lasts at most as
+//   many frames as the longest of those clips has.
+// - A Sound object's sounds: a Sound made without a target speaks for every
+//   sound (stop() stops them all, setVolume sets the level of the whole
+//   mix); one made with a target timeline for the sounds that Sound objects
+//   of that target started. Variables live on their timeline for as long as
+//   it is on stage.
 #include "timeline_player.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -30,6 +49,13 @@ namespace {
 // placed: a movie that places a clip inside itself would never end.
 constexpr int kMaxNesting = 64;
 constexpr size_t kMaxInstances = 4096;
+// A timeline that keeps jumping: gotos in one frame of the main timeline,
+// and scripts a timeline runs at once, beyond these are not followed.
+constexpr unsigned kMaxGotos = 1024;
+constexpr size_t kMaxScriptRuns = 256;
+// Variables of all timelines, and Sound objects, kept at most.
+constexpr size_t kMaxVariables = 65536;
+constexpr size_t kMaxSoundObjects = 65536;
 
 }  // namespace
 
@@ -44,8 +70,136 @@ struct CTimelinePlayer::SInstance {
     bool bReachedLast = false;  // it has been on its last frame
     bool bAwaited = false;      // the run-out waits for it to reach its last frame
     const STimelineEvent* pHead = nullptr;  // the stream's last head met
+    bool bPlaying = true;
+    bool bRunning = false;  // its scripts are running: a goto queues the target's
+    bool bEnded = false;    // the main timeline's run is over
     int nNesting = 0;
     std::map<WORD, std::unique_ptr<SInstance>> children;  // by depth
+    std::vector<DWORD> pending;                            // scripts to run, into SMovieModel::scripts
+    std::map<std::string, SScriptValue> variables;
+};
+
+// The script's requests, on its own timeline at the frame's time.
+class CTimelinePlayer::CHost final : public IScriptHost {
+public:
+    CHost(CTimelinePlayer& player, SInstance& instance, SoundTime time)
+        : m_player(player), m_instance(instance), m_time(time)
+    {
+    }
+
+    void Play() override { m_instance.bPlaying = true; }
+    void Stop() override { m_instance.bPlaying = false; }
+    void GotoFrame(DWORD frame, bool play) override { m_player.GotoFrame(m_instance, frame, play, m_time); }
+    void GotoLabel(const std::string& label, bool play) override
+    {
+        // A label the timeline does not have moves nothing.
+        DWORD frame;
+        if (m_instance.pTimeline != nullptr && m_instance.pTimeline->Label(label, &frame))
+            GotoFrame(frame, play);
+        else if (play)
+            Play();
+    }
+    void NextFrame() override { GotoFrame(m_instance.nFrame + 1, false); }
+    void PreviousFrame() override { GotoFrame(m_instance.nFrame > 0 ? m_instance.nFrame - 1 : 0, false); }
+    void StopSounds() override { m_player.m_listener.StopSounds(m_time); }
+
+    unsigned OwnTimeline() override { return m_instance.nKey + 1; }
+    unsigned RootTimeline() override { return m_player.m_root->nKey + 1; }
+    const SScriptValue* Variable(unsigned timeline, const std::string& name) override
+    {
+        SInstance* instance = Timeline(timeline);
+        if (instance == nullptr)
+            return nullptr;
+        const auto found = instance->variables.find(name);
+        return found != instance->variables.end() ? &found->second : nullptr;
+    }
+    bool SetVariable(unsigned timeline, const std::string& name, const SScriptValue& value) override
+    {
+        SInstance* instance = Timeline(timeline);
+        if (instance == nullptr)
+            return false;
+        const auto found = instance->variables.find(name);
+        if (found != instance->variables.end()) {
+            found->second = value;
+            return true;
+        }
+        if (m_player.m_nVariables >= kMaxVariables)
+            return false;
+        ++m_player.m_nVariables;
+        instance->variables.emplace(name, value);
+        return true;
+    }
+
+    unsigned NewSound(unsigned timeline) override
+    {
+        std::vector<SScriptSound>& objects = m_player.m_soundObjects;
+        if (objects.size() >= kMaxSoundObjects)
+            return 0;
+        SScriptSound object;
+        object.nGroup = timeline;
+        objects.push_back(object);
+        return static_cast<unsigned>(objects.size());
+    }
+    bool AttachSound(unsigned sound, const std::string& name) override
+    {
+        const SSoundDefinition* definition = Exported(name);
+        if (definition == nullptr)
+            return false;
+        m_player.m_soundObjects[sound - 1].pSound = definition;
+        return true;
+    }
+    void StartSound(unsigned sound, double secondOffset, double loops) override
+    {
+        SScriptSound call = m_player.m_soundObjects[sound - 1];
+        // A Sound with no sound attached plays nothing.
+        if (call.pSound == nullptr)
+            return;
+        call.kind = SScriptSound::kStart;
+        // Each loop starts again at the offset.
+        if (secondOffset > 0) {
+            call.info.bHasIn = true;
+            call.info.nIn44 = static_cast<DWORD>(std::min(secondOffset * kMixRate, 4294967295.0));
+        }
+        call.info.nLoops = static_cast<WORD>(loops >= 65535 ? 65535 : loops >= 1 ? std::floor(loops) : 1);
+        m_player.m_listener.ScriptSound(call, m_time);
+    }
+    bool StopSound(unsigned sound, const std::string* name) override
+    {
+        SScriptSound call;
+        call.kind = SScriptSound::kStop;
+        call.nGroup = m_player.m_soundObjects[sound - 1].nGroup;
+        if (name != nullptr && (call.pSound = Exported(*name)) == nullptr)
+            return false;
+        m_player.m_listener.ScriptSound(call, m_time);
+        return true;
+    }
+    void SetVolume(unsigned sound, double level) override
+    {
+        SScriptSound call;
+        call.kind = SScriptSound::kVolume;
+        call.nGroup = m_player.m_soundObjects[sound - 1].nGroup;
+        call.level = std::max(0.0, std::min(100.0, level));
+        m_player.m_listener.ScriptSound(call, m_time);
+    }
+    void LeftOut(const std::string& what) override { m_player.m_listener.LeftOut(what); }
+
+private:
+    // The timelines a script can name: its own and the main one.
+    SInstance* Timeline(unsigned ref)
+    {
+        if (ref == m_instance.nKey + 1)
+            return &m_instance;
+        return ref == m_player.m_root->nKey + 1 ? m_player.m_root.get() : nullptr;
+    }
+    const SSoundDefinition* Exported(const std::string& name)
+    {
+        const auto found = m_player.m_model.classes.find(name);
+        return found != m_player.m_model.classes.end() ? m_player.m_model.Sound(found->second) : nullptr;
+    }
+
+    CTimelinePlayer& m_player;
+    SInstance& m_instance;
+    SoundTime m_time;
 };
 
 SoundTime FrameTime(unsigned long long k, DWORD rate256)
@@ -58,9 +212,10 @@ SoundTime FrameTime(unsigned long long k, DWORD rate256)
 
 CTimelinePlayer::CTimelinePlayer(const SMovieModel& model, DWORD rate256, ISoundListener& listener)
     : m_model(model), m_nRate256(rate256), m_listener(listener), m_root(new SInstance), m_nNextKey(1), m_nStep(0),
-      m_nInstances(0), m_nAwaited(0), m_bCrowded(false)
+      m_nInstances(0), m_nAwaited(0), m_bCrowded(false), m_nGotos(0), m_nVariables(0)
 {
     m_root->pTimeline = &model.root;
+    m_root->nKey = 0;
 }
 
 CTimelinePlayer::~CTimelinePlayer() = default;
@@ -68,21 +223,28 @@ CTimelinePlayer::~CTimelinePlayer() = default;
 SoundTime CTimelinePlayer::PlayAll()
 {
     const DWORD frames = m_model.root.nFrames;
-    for (DWORD k = 0; k < frames; ++k) {
-        m_nStep = k;
-        const SoundTime time = FrameTime(k, m_nRate256);
+    // Each step plays one frame of the main timeline: the next one after
+    // where the last step's gotos left it. No frame plays twice, so there
+    // are at most as many steps as frames.
+    m_played.assign(frames, false);
+    DWORD frame = 0;
+    for (m_nStep = 0; frame < frames && !m_played[frame] && !m_root->bEnded; ++m_nStep) {
+        const SoundTime time = FrameTime(m_nStep, m_nRate256);
         m_listener.PlayUntil(time);
-        RunFrame(*m_root, k, time);
+        m_nGotos = 0;
+        RunFrame(*m_root, frame, time);
         for (auto& child : m_root->children)
             Advance(*child.second, time);
+        frame = m_root->nFrame + 1;
     }
-    // The run-out: the main timeline stays on its last frame.
-    unsigned long long steps = frames;
+    // The run-out: the main timeline stays on the last frame it played.
+    unsigned long long steps = m_nStep;
     const DWORD bound = Await(*m_root);
     for (DWORD i = 0; i < bound && m_nAwaited > 0; ++i, ++steps) {
         m_nStep = steps;
         const SoundTime time = FrameTime(steps, m_nRate256);
         m_listener.PlayUntil(time);
+        m_nGotos = 0;
         for (auto& child : m_root->children)
             Advance(*child.second, time);
     }
@@ -94,7 +256,7 @@ DWORD CTimelinePlayer::Await(SInstance& instance)
     DWORD bound = 0;
     for (auto& child : instance.children) {
         SInstance& clip = *child.second;
-        if (clip.pTimeline != nullptr && clip.pTimeline->nFrames > 0 && !clip.bReachedLast) {
+        if (clip.pTimeline != nullptr && clip.pTimeline->nFrames > 0 && !clip.bReachedLast && clip.bPlaying) {
             clip.bAwaited = true;
             ++m_nAwaited;
             bound = std::max(bound, clip.pTimeline->nFrames);
@@ -111,7 +273,7 @@ void CTimelinePlayer::Release(SInstance& instance)
     instance.bAwaited = false;
 }
 
-void CTimelinePlayer::RunFrame(SInstance& instance, DWORD frame, SoundTime time)
+void CTimelinePlayer::RunFrame(SInstance& instance, DWORD frame, SoundTime time, bool displayed)
 {
     instance.nFrame = frame;
     const STimeline& timeline = *instance.pTimeline;
@@ -121,6 +283,8 @@ void CTimelinePlayer::RunFrame(SInstance& instance, DWORD frame, SoundTime time)
         instance.bReachedLast = true;
         Release(instance);
     }
+    if (&instance == m_root.get())
+        m_played[frame] = true;
     // Events are in frame order: find this frame's first.
     size_t lo = 0;
     size_t hi = timeline.events.size();
@@ -138,9 +302,12 @@ void CTimelinePlayer::RunFrame(SInstance& instance, DWORD frame, SoundTime time)
             Start(m_model.starts[event.nStart], time);
             break;
         case STimelineEvent::kPlace:
-            Place(instance, event, frame, time);
+            if (!displayed)
+                Place(instance, event, frame, time);
             break;
         case STimelineEvent::kRemove: {
+            if (displayed)
+                break;
             auto found = instance.children.find(event.nDepth);
             if (found != instance.children.end()) {
                 Remove(*found->second, time);
@@ -160,8 +327,87 @@ void CTimelinePlayer::RunFrame(SInstance& instance, DWORD frame, SoundTime time)
             instance.bHasStream = true;
             m_listener.StreamBlock(instance.nKey, event.nOffset, event.nLength, time);
             break;
+        case STimelineEvent::kAction:
+            instance.pending.push_back(event.nStart);
+            break;
         }
     }
+    RunScripts(instance, time);
+}
+
+void CTimelinePlayer::RunScripts(SInstance& instance, SoundTime time)
+{
+    // A goto in a script queues the target frame's scripts behind it.
+    if (instance.bRunning)
+        return;
+    instance.bRunning = true;
+    for (size_t i = 0; i < instance.pending.size(); ++i) {
+        if (i >= kMaxScriptRuns) {
+            m_listener.LeftOut("frame scripts beyond 256 that a timeline's gotos run in one frame");
+            m_counts.nLeftOut += instance.pending.size() - i;
+            break;
+        }
+        const std::vector<BYTE>& script = m_model.scripts[instance.pending[i]];
+        CHost host(*this, instance, time);
+        RunFrameScript(script.data(), script.size(), host, m_counts);
+    }
+    instance.pending.clear();
+    instance.bRunning = false;
+}
+
+void CTimelinePlayer::GotoFrame(SInstance& instance, DWORD frame, bool play, SoundTime time)
+{
+    const DWORD frames = instance.pTimeline != nullptr ? instance.pTimeline->nFrames : 0;
+    if (frames == 0)
+        return;
+    frame = std::min(frame, frames - 1);
+    if (&instance == m_root.get()) {
+        play = true;
+        if (frame != instance.nFrame && m_played[frame])
+            instance.bEnded = true;
+    }
+    instance.bPlaying = play;
+    if (frame == instance.nFrame || instance.bEnded)
+        return;
+    if (++m_nGotos > kMaxGotos) {
+        if (m_nGotos == kMaxGotos + 1)
+            m_listener.LeftOut("gotos beyond 1024 in one frame");
+        return;
+    }
+    Rebuild(instance, frame, time);
+    RunFrame(instance, frame, time, true);
+}
+
+void CTimelinePlayer::Rebuild(SInstance& instance, DWORD frame, SoundTime time)
+{
+    // What each depth holds at the end of the frame's tags: the placing
+    // event.
+    std::map<WORD, const STimelineEvent*> wanted;
+    for (const STimelineEvent& event : instance.pTimeline->events) {
+        if (event.nFrame > frame)
+            break;
+        if (event.kind == STimelineEvent::kPlace && event.bHasCharacter) {
+            // The same character placed again at its depth stays as it is.
+            const auto found = wanted.find(event.nDepth);
+            if (found == wanted.end() || found->second->nCharacter != event.nCharacter)
+                wanted[event.nDepth] = &event;
+        } else if (event.kind == STimelineEvent::kRemove) {
+            wanted.erase(event.nDepth);
+        }
+    }
+    for (auto it = instance.children.begin(); it != instance.children.end();) {
+        const auto found = wanted.find(it->first);
+        if (found != wanted.end() && found->second->nCharacter == it->second->nCharacter &&
+            found->second->nFrame == it->second->nPlacedIn) {
+            wanted.erase(found);
+            ++it;
+        } else {
+            Remove(*it->second, time);
+            it = instance.children.erase(it);
+        }
+    }
+    for (const auto& place : wanted)
+        Place(instance, *place.second, place.second->nFrame, time);
 }
 
 void CTimelinePlayer::Advance(SInstance& instance, SoundTime time)
@@ -169,8 +415,12 @@ void CTimelinePlayer::Advance(SInstance& instance, SoundTime time)
     // Placed in this very frame: its frame 1 has run already.
     if (instance.nCreated == m_nStep || instance.pTimeline == nullptr)
         return;
+    // Stopped, it never moves again unless its own scripts move it, and
+    // they run only as it moves: the run-out does not wait for it.
+    if (!instance.bPlaying)
+        Release(instance);
     const DWORD frames = instance.pTimeline->nFrames;
-    if (frames > 1) {
+    if (frames > 1 && instance.bPlaying) {
         DWORD next = instance.nFrame + 1;
         if (next >= frames) {
             next = 0;

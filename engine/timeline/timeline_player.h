@@ -1,19 +1,34 @@
-// Plays a movie's timelines without its scripts: the main timeline once
-// from its first frame, clips from their own first frame where they are
-// placed, one frame per frame of the main timeline and on after its end
-// until the clips then on stage have played through, and tells a listener
-// what sound each frame starts, at which time.
+// Plays a movie's timelines with the straight-line part of their frame
+// scripts: the main timeline once through from its first frame, clips from
+// their own first frame where they are placed, one frame per frame of the
+// main timeline (and on after its end until the clips then on stage have
+// played through), as their frame actions move them; and tells a listener
+// what sound each frame and each script starts, at which time.
 #pragma once
 
+#include "frame_script.h"
 #include "movie_model.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // Sample frames at 44.1 kHz from the start of the movie.
 using SoundTime = unsigned long long;
 
 constexpr DWORD kMixRate = 44100;
+
+// What a frame script's Sound object asks of the mix. nGroup is 0 for a
+// Sound object made without a target, which speaks for every sound; else
+// the sounds that Sound objects of one target timeline started.
+struct SScriptSound {
+    enum Kind : BYTE { kStart, kStop, kVolume };
+    Kind kind = kStart;
+    unsigned nGroup = 0;
+    const SSoundDefinition* pSound = nullptr;  // kStart; kStop: that sound's only (null: all)
+    SSoundInfo info;                           // kStart: the offset as in-point, the loops
+    double level = 100;                        // kVolume: 0 to 100
+};
 
 class ISoundListener {
 public:
@@ -32,7 +47,11 @@ public:
     virtual void StreamHead(unsigned key, const SStreamHead& head) = 0;
     virtual void StreamBlock(unsigned key, DWORD offset, DWORD length, SoundTime frameTime) = 0;
     virtual void StreamEnd(unsigned key, SoundTime time) = 0;
-    // A sound the movie asks for that cannot be played.
+    // StopSounds and stopAllSounds(): every event sound that plays stops.
+    virtual void StopSounds(SoundTime time) = 0;
+    virtual void ScriptSound(const SScriptSound& call, SoundTime time) = 0;
+    // A sound the movie asks for that cannot be played, or what a script
+    // does that is not followed.
     virtual void LeftOut(const std::string& what) = 0;
 };
 
@@ -48,14 +67,23 @@ public:
     CTimelinePlayer(const CTimelinePlayer&) = delete;
     CTimelinePlayer& operator=(const CTimelinePlayer&) = delete;
 
-    // Plays every frame of the main timeline, then the run-out of its
-    // clips; answers the time the last frame played ends. What is still
-    // playing then is the listener's to end.
+    // Plays the main timeline through, then the run-out of its clips;
+    // answers the time the last frame played ends. What is still playing
+    // then is the listener's to end.
     SoundTime PlayAll();
+    // The action records of frame scripts run and not run.
+    const SScriptCounts& ScriptCounts() const { return m_counts; }
 
 private:
     struct SInstance;
-    void RunFrame(SInstance& instance, DWORD frame, SoundTime time);
+    class CHost;
+    // displayed: the frame's placing and removing is done (a goto did it).
+    void RunFrame(SInstance& instance, DWORD frame, SoundTime time, bool displayed = false);
+    void RunScripts(SInstance& instance, SoundTime time);
+    void GotoFrame(SInstance& instance, DWORD frame, bool play, SoundTime time);
+    // Makes the display list the one frame's tags give: what stays is what
+    // is there with the same character placed in the same frame.
+    void Rebuild(SInstance& instance, DWORD frame, SoundTime time);
     void Advance(SInstance& instance, SoundTime time);
     void Place(SInstance& parent, const STimelineEvent& event, DWORD frame, SoundTime time);
     void Remove(SInstance& instance, SoundTime time);
@@ -77,4 +105,9 @@ private:
     size_t m_nInstances;
     size_t m_nAwaited;  // clips the run-out still waits for
     bool m_bCrowded;
+    unsigned m_nGotos;  // in this step of the main timeline
+    std::vector<bool> m_played;  // the main timeline's frames
+    size_t m_nVariables;
+    std::vector<SScriptSound> m_soundObjects;  // by ref - 1: the group and the attached sound
+    SScriptCounts m_counts;
 };

@@ -49,7 +49,9 @@ std::string SoundtrackJson(const SoundtrackResult& track)
            ",\"seconds\":" + JsonNumber(report.Seconds()) + ",\"frames\":" + std::to_string(report.nFrames) +
            ",\"frame_rate\":" + JsonNumber(report.nRate256 / 256.0) +
            ",\"starts\":" + std::to_string(report.nStarts) + ",\"clipped\":" + std::to_string(report.nClipped) +
-           ",\"scripted\":" + (report.bScripted ? "true" : "false") + ",\"left_out\":" +
+           ",\"scripted\":" + (report.bScripted ? "true" : "false") +
+           ",\"actions\":{\"honoured\":" + std::to_string(report.actions.nHonoured) +
+           ",\"left_out\":" + std::to_string(report.actions.nLeftOut) + "},\"left_out\":" +
            JsonStrings(report.leftOut) + "}";
 }
 
