@@ -549,46 +549,65 @@ TEST_F(SoundtrackTest, FrameActionsMoveTheirTimelines)
     // A clip of 4 frames with a sound in each of its frames 2 to 4, the
     // last two labelled; frame 1's script is the case's.
     auto clip = [&](const Bytes& script) {
-        return Concat({sounds, Sprite(10, 4, Concat({script, Frame(), Start(1), Frame(), Label("Two"), Start(2),
-                                                     Frame(), Label("three"), Start(3), Frame()})),
+        return Concat({sounds,
+                       Sprite(10, 4,
+                              Concat({script, Frame(), Start(1), Frame(), Label("Two"), Start(2), Frame(),
+                                      Label("three"), Start(3), Frame()})),
                        Place(1, 10)});
     };
     const Bytes six = Concat({Frame(), Frame(), Frame(), Frame(), Frame(), Frame()});
     const Case cases[] = {
-        {"without actions the clip plays its frames in turn", Concat({clip({}), six}),
-         {{kFrame, 100}, {2 * kFrame, 200}, {3 * kFrame, 400}, {5 * kFrame, 100}}, 0},
+        {"without actions the clip plays its frames in turn",
+         Concat({clip({}), six}),
+         {{kFrame, 100}, {2 * kFrame, 200}, {3 * kFrame, 400}, {5 * kFrame, 100}},
+         0},
         {"a clip stopped on frame 1 plays none of its later frames", Concat({clip(Stop()), six}), {}, 0},
         {"gotoAndPlay runs the target frame at once, then plays on",
          Concat({clip(GotoFrame(1, true)), six}),
-         {{0, 100}, {kFrame, 200}, {2 * kFrame, 400}, {3 * kFrame, 100}, {4 * kFrame, 200}, {5 * kFrame, 400}}, 0},
+         {{0, 100}, {kFrame, 200}, {2 * kFrame, 400}, {3 * kFrame, 100}, {4 * kFrame, 200}, {5 * kFrame, 400}},
+         0},
         {"GotoLabel goes to the labelled frame, whatever its case, and stops",
-         Concat({clip(DoAction({Action(0x8C, Concat({Text("THREE"), {0}}))})), six}), {{0, 400}}, 0},
+         Concat({clip(DoAction({Action(0x8C, Concat({Text("THREE"), {0}}))})), six}),
+         {{0, 400}},
+         0},
         {"a label the clip lacks moves nothing",
          Concat({clip(DoAction({Action(0x8C, Concat({Text("four"), {0}}))})), six}),
-         {{kFrame, 100}, {2 * kFrame, 200}, {3 * kFrame, 400}, {5 * kFrame, 100}}, 0},
+         {{kFrame, 100}, {2 * kFrame, 200}, {3 * kFrame, 400}, {5 * kFrame, 100}},
+         0},
         {"NextFrame goes one frame and stops", Concat({clip(DoAction({Action(0x04)})), six}), {{0, 100}}, 0},
         {"GotoFrame2 with a pushed frame number counts from 1",
-         Concat({clip(DoAction({Push({PushInt(3)}), Action(0x9F, {0})})), six}), {{0, 200}}, 0},
+         Concat({clip(DoAction({Push({PushInt(3)}), Action(0x9F, {0})})), six}),
+         {{0, 200}},
+         0},
         {"GotoFrame2 with a pushed label, and play",
          Concat({clip(DoAction({Push({PushString("two")}), Action(0x9F, {1})})), six}),
-         {{0, 200}, {kFrame, 400}, {2 * kFrame, 200}, {3 * kFrame, 400}, {4 * kFrame, 200}, {5 * kFrame, 400}}, 0},
+         {{0, 200}, {kFrame, 400}, {2 * kFrame, 200}, {3 * kFrame, 400}, {4 * kFrame, 200}, {5 * kFrame, 400}},
+         0},
         {"WaitForFrame finds its frame loaded",
-         Concat({clip(DoAction({Action(0x8A, Concat({U16(3), {1}})), Action(0x07)})), six}), {}, 0},
+         Concat({clip(DoAction({Action(0x8A, Concat({U16(3), {1}})), Action(0x07)})), six}),
+         {},
+         0},
         {"a Stop on the main timeline is passed",
-         Concat({sounds, Stop(), Frame(), Start(1), Frame(), Frame()}), {{kFrame, 100}}, 3 * kFrame},
+         Concat({sounds, Stop(), Frame(), Start(1), Frame(), Frame()}),
+         {{kFrame, 100}},
+         3 * kFrame},
         {"a gotoAndStop on the main timeline goes on from its target",
          Concat({sounds, GotoFrame(2), Frame(), Start(1), Frame(), Start(2), Frame(), Start(3), Frame()}),
-         {{0, 200}, {kFrame, 400}}, 2 * kFrame},
+         {{0, 200}, {kFrame, 400}},
+         2 * kFrame},
         {"a goto back on the main timeline ends its run",
          Concat({sounds, Start(1), Frame(), Frame(), GotoFrame(0, true), Frame(), Start(2), Frame()}),
-         {{0, 100}}, 3 * kFrame},
+         {{0, 100}},
+         3 * kFrame},
         {"StopSounds stops what plays",
          Concat({Sound(1, 1000, 10 * kFrame), Start(1), Frame(), Frame(), DoAction({Action(0x09)}), Frame()}),
-         {{0, 2 * kFrame}}, 3 * kFrame},
+         {{0, 2 * kFrame}},
+         3 * kFrame},
         {"PreviousFrame runs frame 1 again, with its sounds",
          Concat({sounds, Sprite(10, 2, Concat({Start(1), Frame(), DoAction({Action(0x05)}), Frame()})), Place(1, 10),
                  Frame(), Frame(), Frame()}),
-         {{0, 100}, {kFrame, 100}}, 3 * kFrame},
+         {{0, 100}, {kFrame, 100}},
+         3 * kFrame},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -611,8 +630,7 @@ TEST_F(SoundtrackTest, AJukeboxStoppedOnItsFirstFramePlaysNoneOfItsSongs)
     const Bytes main = Concat({Frame(), Frame(), Frame()});
     const Track played = Render(Concat({songs, Sprite(10, 5, Concat({Frame(), frames})), Place(1, 10), main}));
     EXPECT_GT(played.report.nClipped, 0u);
-    const Track jukebox =
-        Render(Concat({songs, Sprite(10, 5, Concat({Stop(), Frame(), frames})), Place(1, 10), main}));
+    const Track jukebox = Render(Concat({songs, Sprite(10, 5, Concat({Stop(), Frame(), frames})), Place(1, 10), main}));
     EXPECT_TRUE(jukebox.Runs().empty());
     EXPECT_EQ(0u, jukebox.report.nClipped);
     EXPECT_EQ(0u, jukebox.report.nStarts);
@@ -624,15 +642,16 @@ TEST_F(SoundtrackTest, GotosRebuildTheDisplayListAndEndWhenAClipKeepsJumping)
     // in its frame 2 and goes back to frame 1 from its frame 3: the stream
     // leaves the stage with the goto, and comes back with frame 2.
     const Bytes stream = Sprite(11, 1, Concat({StreamHead(kPcm44Mono, kFrame), Block(1000, kFrame), Frame()}));
-    const Track rebuilt = Render(Concat({stream, Sprite(20, 3, Concat({Frame(), Place(1, 11), Frame(), GotoFrame(0, true), Frame()})),
-                                         Place(1, 20), Frame(), Frame(), Frame(), Frame(), Frame()}));
+    const Track rebuilt =
+        Render(Concat({stream, Sprite(20, 3, Concat({Frame(), Place(1, 11), Frame(), GotoFrame(0, true), Frame()})),
+                       Place(1, 20), Frame(), Frame(), Frame(), Frame(), Frame()}));
     EXPECT_EQ((Runs{{kFrame, kFrame}, {3 * kFrame, kFrame}}), rebuilt.Runs());
 
     // Two frames that go to each other at once, for ever: each goto queues
     // the other frame's script.
-    const Track jumping = Render(Concat({Sound(1, 1, 10), Sprite(10, 2, Concat({Start(1), GotoFrame(1, true), Frame(),
-                                                                                  GotoFrame(0, true), Frame()})),
-                                         Place(1, 10), Frame(), Frame()}));
+    const Track jumping = Render(Concat(
+        {Sound(1, 1, 10), Sprite(10, 2, Concat({Start(1), GotoFrame(1, true), Frame(), GotoFrame(0, true), Frame()})),
+         Place(1, 10), Frame(), Frame()}));
     EXPECT_TRUE(jumping.LeftOutMentions("beyond 256"));
     EXPECT_EQ(2 * kFrame, jumping.Frames());
 }
@@ -641,7 +660,7 @@ TEST_F(SoundtrackTest, FrameScriptsStartAndStopSoundsThroughSoundObjects)
 {
     struct Case {
         const char* what;
-        Bytes frames;  // the main timeline: 4 frames
+        Bytes frames;                                  // the main timeline: 4 frames
         std::vector<std::pair<size_t, short>> levels;  // where the left channel has what level
         const char* leftOut;
     };
@@ -652,47 +671,76 @@ TEST_F(SoundtrackTest, FrameScriptsStartAndStopSoundsThroughSoundObjects)
     const Bytes start = CallMethod("s", "start");
     const Bytes last = Concat({Frame(), Frame()});
     const Case cases[] = {
-        {"start()", Concat({DoAction({s, one, start}), Frame(), Frame(), last}), {{0, 1000}, {4 * kFrame - 1, 1000}, {4 * kFrame, 0}}, nullptr},
+        {"start()",
+         Concat({DoAction({s, one, start}), Frame(), Frame(), last}),
+         {{0, 1000}, {4 * kFrame - 1, 1000}, {4 * kFrame, 0}},
+         nullptr},
         {"start(secondOffset) plays from there",
-         Concat({DoAction({s, CallMethod("s", "attachSound", {PushString("two")}), CallMethod("s", "start", {PushDouble(0.05)})}), Frame(), Frame(), last}),
-         {{0, 100}, {2204, 100}, {2205, 0}}, nullptr},
+         Concat({DoAction({s, CallMethod("s", "attachSound", {PushString("two")}),
+                           CallMethod("s", "start", {PushDouble(0.05)})}),
+                 Frame(), Frame(), last}),
+         {{0, 100}, {2204, 100}, {2205, 0}},
+         nullptr},
         {"start(secondOffset, loops): each loop from the offset",
-         Concat({DoAction({s, CallMethod("s", "attachSound", {PushString("two")}), CallMethod("s", "start", {PushDouble(0.05), PushInt(3)})}), Frame(), Frame(), last}),
-         {{6614, 100}, {6615, 0}}, nullptr},
-        {"a Sound made in frame 1 starts in frame 2", Concat({DoAction({s, one}), Frame(), DoAction({start}), Frame(), last}),
-         {{kFrame - 1, 0}, {kFrame, 1000}}, nullptr},
+         Concat({DoAction({s, CallMethod("s", "attachSound", {PushString("two")}),
+                           CallMethod("s", "start", {PushDouble(0.05), PushInt(3)})}),
+                 Frame(), Frame(), last}),
+         {{6614, 100}, {6615, 0}},
+         nullptr},
+        {"a Sound made in frame 1 starts in frame 2",
+         Concat({DoAction({s, one}), Frame(), DoAction({start}), Frame(), last}),
+         {{kFrame - 1, 0}, {kFrame, 1000}},
+         nullptr},
         {"stop() of a Sound without a target stops every sound",
          Concat({DoAction({s, one, start}), Start(2), Frame(), DoAction({CallMethod("s", "stop")}), Frame(), last}),
-         {{0, 1100}, {kFrame, 0}}, nullptr},
+         {{0, 1100}, {kFrame, 0}},
+         nullptr},
         {"stop(name) stops that sound only",
          Concat({Sound(3, 100, 4 * kFrame), DoAction({s, one, start}), Start(3), Frame(),
                  DoAction({CallMethod("s", "stop", {PushString("one")})}), Frame(), last}),
-         {{0, 1100}, {kFrame, 100}}, nullptr},
+         {{0, 1100}, {kFrame, 100}},
+         nullptr},
         {"setVolume of a Sound without a target sets the whole mix's level",
          Concat({Sound(3, 100, 4 * kFrame), DoAction({s, one, start}), Start(3), Frame(),
                  DoAction({CallMethod("s", "setVolume", {PushInt(50)})}), Frame(), last}),
-         {{kFrame - 1, 1100}, {kFrame, 550}}, nullptr},
+         {{kFrame - 1, 1100}, {kFrame, 550}},
+         nullptr},
         {"a Sound with a target speaks for its own sounds only",
          Concat({Sound(3, 100, 4 * kFrame), DoAction({s, one, start}), Start(3),
-                 DoAction({NewSound("t", Concat({Push({PushString("this")}), Action(0x1C)})), CallMethod("t", "setVolume", {PushInt(0)})}),
+                 DoAction({NewSound("t", Concat({Push({PushString("this")}), Action(0x1C)})),
+                           CallMethod("t", "setVolume", {PushInt(0)})}),
                  Frame(), last, last}),
-         {{0, 1100}}, nullptr},
+         {{0, 1100}},
+         nullptr},
         {"stopAllSounds()",
-         Concat({DoAction({s, one, start}), Frame(), DoAction({Push({PushInt(0), PushString("stopAllSounds")}), Action(0x3D), Action(0x17)}), Frame(), last}),
-         {{kFrame - 1, 1000}, {kFrame, 0}}, nullptr},
+         Concat({DoAction({s, one, start}), Frame(),
+                 DoAction({Push({PushInt(0), PushString("stopAllSounds")}), Action(0x3D), Action(0x17)}), Frame(),
+                 last}),
+         {{kFrame - 1, 1000}, {kFrame, 0}},
+         nullptr},
         {"the constant pool, registers and DefineLocal",
-         Concat({DoAction({ConstantPool({"s", "one", "attachSound", "start"}), Push({PushConstant(1)}), Action(0x87, {1}), Action(0x17),
-                           Push({PushConstant(0), PushInt(0), PushString("Sound")}), Action(0x40), Action(0x3C),
-                           Push({PushRegister(1), PushInt(1), PushConstant(0)}), Action(0x1C), Push({PushConstant(2)}), Action(0x52), Action(0x17),
-                           Push({PushInt(0), PushConstant(0)}), Action(0x1C), Push({PushConstant(3)}), Action(0x52), Action(0x17)}),
-                 Frame(), Frame(), last}),
-         {{0, 1000}}, nullptr},
+         Concat(
+             {DoAction({ConstantPool({"s", "one", "attachSound", "start"}), Push({PushConstant(1)}), Action(0x87, {1}),
+                        Action(0x17), Push({PushConstant(0), PushInt(0), PushString("Sound")}), Action(0x40),
+                        Action(0x3C), Push({PushRegister(1), PushInt(1), PushConstant(0)}), Action(0x1C),
+                        Push({PushConstant(2)}), Action(0x52), Action(0x17), Push({PushInt(0), PushConstant(0)}),
+                        Action(0x1C), Push({PushConstant(3)}), Action(0x52), Action(0x17)}),
+              Frame(), Frame(), last}),
+         {{0, 1000}},
+         nullptr},
         {"a branch cuts the script short",
-         Concat({DoAction({s, one, Push({Bytes{5, 1}}), Action(0x9D, U16(0)), start}), Frame(), Frame(), last}), {{0, 0}}, "If"},
+         Concat({DoAction({s, one, Push({Bytes{5, 1}}), Action(0x9D, U16(0)), start}), Frame(), Frame(), last}),
+         {{0, 0}},
+         "If"},
         {"reading a variable the script never set",
-         Concat({DoAction({Push({PushString("_xmouse")}), Action(0x1C), Action(0x17), s, one, start}), Frame(), Frame(), last}), {{0, 0}}, "_xmouse"},
+         Concat({DoAction({Push({PushString("_xmouse")}), Action(0x1C), Action(0x17), s, one, start}), Frame(), Frame(),
+                 last}),
+         {{0, 0}},
+         "_xmouse"},
         {"an unknown linkage name",
-         Concat({DoAction({s, CallMethod("s", "attachSound", {PushString("three")}), start}), Frame(), Frame(), last}), {{0, 0}}, "three"},
+         Concat({DoAction({s, CallMethod("s", "attachSound", {PushString("three")}), start}), Frame(), Frame(), last}),
+         {{0, 0}},
+         "three"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -707,6 +755,22 @@ TEST_F(SoundtrackTest, FrameScriptsStartAndStopSoundsThroughSoundObjects)
             EXPECT_EQ(0u, track.report.actions.nLeftOut);
             EXPECT_GT(track.report.actions.nHonoured, 0u);
         }
+    }
+}
+
+TEST_F(SoundtrackTest, AFrameScriptCutAnywhereIsFollowedOnlyAsFarAsItGoes)
+{
+    const Bytes script =
+        Concat({ConstantPool({"s", "one"}), NewSound("s"), CallMethod("s", "attachSound", {PushConstant(1)}),
+                CallMethod("s", "start", {PushInt(0), PushInt(2)})});
+    const Bytes sound = Concat({Sound(1, 1000, 100), Export(1, "one")});
+    for (size_t cut = 0; cut <= script.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        const Track track = Render(Concat(
+            {sound, Tag(12, Bytes(script.begin(), script.begin() + static_cast<std::ptrdiff_t>(cut)), true), Frame()}));
+        // The start is heard only once its CallMethod is whole.
+        EXPECT_EQ(cut + 1 >= script.size() ? 1u : 0u, track.report.nStarts);
+        EXPECT_EQ(cut + 1 >= script.size() ? (Runs{{0, 200}}) : Runs{}, track.Runs());
     }
 }
 
