@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "cue_list.h"
 #include "movie_model.h"
 #include "output_set.h"
 #include "sound_names.h"
@@ -144,9 +145,20 @@ SMovieFiles WriteModelFiles(CSwf& swf, const SMovieFilesJob& job)
             result.failure = result.soundtrack.failure;
             return result;
         }
-        // The soundtrack first among the files.
-        if (!result.soundtrack.file.empty())
+        // The soundtrack first among the files, its cue list beside it.
+        if (!result.soundtrack.file.empty()) {
             written.push_back(result.soundtrack.file);
+            if (choices.bCues) {
+                const std::string cuePath = job.folderText + job.stem + "_soundtrack.txt";
+                result.failure = WriteCueList(result.soundtrack.report.cues, cuePath, &set);
+                if (!result.failure.empty()) {
+                    set.Discard();
+                    result.soundtrack.file.clear();
+                    return result;
+                }
+                written.push_back(cuePath);
+            }
+        }
     }
     if (walk && !WalkSounds(swf, model, job, set, progress, &result, &written)) {
         result.soundtrack.file.clear();

@@ -24,6 +24,7 @@ struct SSoundChoices {
     bool bSprites = false;     // each clip's stream to NAME_clipID
     bool bEach = false;        // each event sound to a file of its own, not NAME_event
     bool bSoundtrack = false;  // the whole soundtrack to NAME_soundtrack, in place of NAME and NAME_event
+    bool bCues = false;        // with the soundtrack, its cue list to NAME_soundtrack.txt
     EAudioFormat format = EAudioFormat::kMp3;  // of every file
 
     // All clear and MP3: NAME.mp3 and NAME_event.mp3, as the reader's own

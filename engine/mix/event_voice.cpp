@@ -170,6 +170,8 @@ bool CEventVoice::Mix(float* mix, SoundTime from, DWORD count)
         at[2 * i + 1] += right * Gain(1, position);
     }
     m_nPlayed += got;
+    if (m_pEnd != nullptr)
+        *m_pEnd = m_nStart + m_nPlayed;
     if (got < want || m_nStart + m_nPlayed >= m_nStop) {
         m_bDone = true;
         return false;

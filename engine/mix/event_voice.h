@@ -27,6 +27,8 @@ public:
     void SetGroup(unsigned group) { m_nGroup = group; }
     unsigned Group() const { return m_nGroup; }
     void SetLevelAt(SoundTime time, float level);
+    // *end follows the time just after the last frame played, as it plays.
+    void ReportEndTo(SoundTime* end) { m_pEnd = end; }
 
 private:
     // Up to count frames of the sound as played, at 44.1 kHz in the
@@ -60,4 +62,5 @@ private:
     CResampler m_resampler;
     CPcmQueue m_resampled;  // at 44.1 kHz, not yet produced
     std::vector<short> m_chunk;
+    SoundTime* m_pEnd = nullptr;
 };

@@ -26,6 +26,7 @@
 #include "timeline_player.h"
 
 #include <algorithm>
+#include <deque>
 #include <limits>
 #include <map>
 
@@ -50,14 +51,16 @@ private:
 
 class CSoundtrack final : public ISoundListener {
 public:
-    CSoundtrack(CRawFile& file, IPcmSink& out, SoundTime limit, const SSoundtrackSettings& settings,
-                SSoundtrackReport& report)
-        : m_file(file), m_out(out), m_nLimit(limit), m_report(report), m_decoded(file, settings.nDecodedBudget)
+    CSoundtrack(CRawFile& file, const SMovieModel& model, IPcmSink& out, SoundTime limit,
+                const SSoundtrackSettings& settings, SSoundtrackReport& report)
+        : m_file(file), m_model(model), m_out(out), m_nLimit(limit), m_report(report),
+          m_decoded(file, settings.nDecodedBudget)
     {
     }
 
     void PlayUntil(SoundTime time) override
     {
+        ++m_nFrame;
         // A stream whose blocks may follow on holds the mix at its audio's
         // end.
         SoundTime until = std::min(time, m_nLimit);
@@ -67,7 +70,8 @@ public:
             m_report.bWriteFailed = true;
     }
 
-    void StartSound(const SSoundDefinition& sound, const SSoundInfo& info, SoundTime time) override
+    void StartSound(const SSoundDefinition& sound, const SSoundInfo& info, SoundTime time,
+                    const SStarter& starter) override
     {
         // Past the cut nothing more is heard.
         if (time >= m_nLimit)
@@ -90,7 +94,7 @@ public:
         std::shared_ptr<const SDecodedSound> decoded = Decoded(sound);
         if (!decoded)
             return;
-        Add(decoded, sound.nId, info, 0, time);
+        Add(decoded, sound, info, 0, time, starter);
     }
 
     void StopSounds(SoundTime time) override
@@ -109,7 +113,7 @@ public:
         if (call.kind == SScriptSound::kStart) {
             std::shared_ptr<const SDecodedSound> decoded = Decoded(*call.pSound);
             if (decoded)
-                Add(decoded, call.pSound->nId, call.info, call.nGroup, time);
+                Add(decoded, *call.pSound, call.info, call.nGroup, time, SStarter{SStarter::kScript, 0});
             return;
         }
         if (call.kind == SScriptSound::kVolume)
@@ -183,6 +187,7 @@ public:
             (!m_mixer.MixUntil(std::min(end, m_nLimit), m_out) || !m_mixer.MixToEnd(m_nLimit, m_out)))
             m_report.bWriteFailed = true;
         m_report.nClipped = m_mixer.Clipped();
+        m_report.cues.assign(m_cues.begin(), m_cues.end());
     }
 
 private:
@@ -195,12 +200,23 @@ private:
         return (all != m_levels.end() ? all->second : 1.0f) * (own != m_levels.end() ? own->second : 1.0f);
     }
 
-    void Add(std::shared_ptr<const SDecodedSound> decoded, WORD id, const SSoundInfo& info, unsigned group,
-             SoundTime time)
+    void Add(std::shared_ptr<const SDecodedSound> decoded, const SSoundDefinition& sound, const SSoundInfo& info,
+             unsigned group, SoundTime time, const SStarter& starter)
     {
         ++m_report.nStarts;
         m_report.bSound = true;
-        std::unique_ptr<CEventVoice> voice(new CEventVoice(std::move(decoded), id, info, time));
+        SCue cue;
+        cue.nTime = time;
+        cue.nEnd = time;
+        cue.nFrame = m_nFrame;
+        cue.nId = sound.nId;
+        const auto name = m_model.exportNames.find(sound.nId);
+        if (name != m_model.exportNames.end())
+            cue.name = name->second;
+        cue.starter = starter;
+        m_cues.push_back(std::move(cue));
+        std::unique_ptr<CEventVoice> voice(new CEventVoice(std::move(decoded), sound.nId, info, time));
+        voice->ReportEndTo(&m_cues.back().nEnd);
         voice->SetGroup(group);
         const float level = Level(group);
         if (level != 1.0f)
@@ -219,9 +235,12 @@ private:
     }
 
     CRawFile& m_file;
+    const SMovieModel& m_model;
     IPcmSink& m_out;
     SoundTime m_nLimit;
     SSoundtrackReport& m_report;
+    unsigned long long m_nFrame = 0;  // the frame playing, from 1
+    std::deque<SCue> m_cues;  // the voices write their ends into them as they play
     CMixer m_mixer;
     CDecodedSounds m_decoded;
     std::map<unsigned, CStreamVoice*> m_streams;
@@ -240,7 +259,7 @@ SSoundtrackReport RenderSoundtrack(CRawFile& file, const SMovieModel& model, DWO
     report.bScripted = model.bScripted;
     CCountingSink counted(out);
     const SoundTime limit = settings.nMaxFrames != 0 ? settings.nMaxFrames : kUnbounded;
-    CSoundtrack track(file, counted, limit, settings, report);
+    CSoundtrack track(file, model, counted, limit, settings, report);
     CTimelinePlayer player(model, rate256, track);
     const SoundTime end = player.PlayAll();
     track.Finish(end);

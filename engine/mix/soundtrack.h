@@ -7,6 +7,7 @@
 #include "frame_script.h"
 #include "movie_model.h"
 #include "sound_decoder.h"
+#include "timeline_player.h"
 
 #include <string>
 #include <vector>
@@ -20,6 +21,16 @@ struct SSoundtrackSettings {
     size_t nDecodedBudget = 16 * 1024 * 1024;
 };
 
+// One start of an event sound placed on the track: a line of its cue list.
+struct SCue {
+    SoundTime nTime = 0;  // sample frames at 44.1 kHz
+    SoundTime nEnd = 0;   // where that start's sound ended as played; nTime when not known
+    unsigned long long nFrame = 0;  // the frame (from 1) it started in, counted on through the clips' run-out
+    WORD nId = 0;
+    std::string name;  // the first name the movie exports the sound under; empty when none
+    SStarter starter;
+};
+
 struct SSoundtrackReport {
     DWORD nFrames = 0;            // ShowFrames of the main timeline
     DWORD nRate256 = 0;           // the header's 8.8 frame rate
@@ -31,6 +42,7 @@ struct SSoundtrackReport {
     bool bSound = false;          // some sound was placed (a start or a stream block that decodes)
     bool bWriteFailed = false;    // out stopped
     std::vector<std::string> leftOut;  // what could not be rendered, each once
+    std::vector<SCue> cues;            // every start placed, in the order placed
     double Seconds() const { return static_cast<double>(nSamples) / 44100.0; }
 };
 

@@ -299,7 +299,8 @@ void CTimelinePlayer::RunFrame(SInstance& instance, DWORD frame, SoundTime time,
         const STimelineEvent& event = timeline.events[i];
         switch (event.kind) {
         case STimelineEvent::kStartSound:
-            Start(m_model.starts[event.nStart], time);
+            Start(m_model.starts[event.nStart], time,
+                  &instance == m_root.get() ? SStarter() : SStarter{SStarter::kClip, instance.nCharacter});
             break;
         case STimelineEvent::kPlace:
             if (!displayed)
@@ -482,7 +483,7 @@ void CTimelinePlayer::Remove(SInstance& instance, SoundTime time)
     --m_nInstances;
 }
 
-void CTimelinePlayer::Start(const SStartSound& start, SoundTime time)
+void CTimelinePlayer::Start(const SStartSound& start, SoundTime time, const SStarter& starter)
 {
     WORD id = start.nId;
     if (start.bByClass) {
@@ -498,5 +499,5 @@ void CTimelinePlayer::Start(const SStartSound& start, SoundTime time)
         m_listener.LeftOut("StartSound of sound " + std::to_string(id) + ", which the movie does not define");
         return;
     }
-    m_listener.StartSound(*sound, start.info, time);
+    m_listener.StartSound(*sound, start.info, time, starter);
 }

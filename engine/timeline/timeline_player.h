@@ -30,6 +30,14 @@ struct SScriptSound {
     double level = 100;                        // kVolume: 0 to 100
 };
 
+// What started a sound on the track: the main timeline, a clip's timeline
+// (by its character id) or a frame script.
+struct SStarter {
+    enum Kind : BYTE { kMain, kClip, kScript };
+    Kind kind = kMain;
+    WORD nClip = 0;  // kClip
+};
+
 class ISoundListener {
 public:
     virtual ~ISoundListener() = default;
@@ -40,7 +48,8 @@ public:
     virtual void PlayUntil(SoundTime time) = 0;
     // StartSound of a defined sound; the SOUNDINFO's sync stop and
     // no-multiple are the listener's to follow.
-    virtual void StartSound(const SSoundDefinition& sound, const SSoundInfo& info, SoundTime time) = 0;
+    virtual void StartSound(const SSoundDefinition& sound, const SSoundInfo& info, SoundTime time,
+                            const SStarter& starter) = 0;
     // A timeline's stream (key: one per clip on stage, 0 for the movie's
     // own): its head, its blocks with the time of the frame that holds
     // them, and its end when the clip leaves the stage.
@@ -87,7 +96,7 @@ private:
     void Advance(SInstance& instance, SoundTime time);
     void Place(SInstance& parent, const STimelineEvent& event, DWORD frame, SoundTime time);
     void Remove(SInstance& instance, SoundTime time);
-    void Start(const SStartSound& start, SoundTime time);
+    void Start(const SStartSound& start, SoundTime time, const SStarter& starter);
     // Marks the clips on stage under instance that have not reached their
     // last frame as awaited by the run-out; answers the largest frame count
     // among them.

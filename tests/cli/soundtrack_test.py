@@ -10,7 +10,8 @@ render  a movie of our own with known placements: an MP3 event sound that
         as long as the --json object says; --each adds its files and no
         NAME.mp3 is written; the MP3 track starts and ends with its WAV
         twin, the FLAC one decodes to the WAV's samples, and
-        --skip-existing takes the track for the movie's file.
+        --skip-existing takes the track for the movie's file; --cues
+        writes the cue list of the JSON's cues in Audacity's label format.
 corpus  every movie of the shared corpus renders without a crash or a hang,
         and every soundtrack written decodes to the length its JSON gives;
         the streams of ffmpeg's own movies, whose blocks hold less audio
@@ -158,6 +159,23 @@ def check_render(conv):
     status, rows, err = conv.run("--soundtrack", "--format", "wav", "--skip-existing", "-o", "out", "placed.swf")
     said = [os.path.basename(p.replace("\\", "/")) for p in rows[0][8:]] if rows else []
     check(status == 0 and said == ["skipped", "placed_soundtrack.wav"], "render: --skip-existing says %s" % said)
+
+    # --cues writes the cue list beside the track, in Audacity's label
+    # format, as --json lists the cues; without --soundtrack it is a usage
+    # error.
+    status, lines = run_json(conv, "--soundtrack", "--cues", "--format", "wav", "-o", "cues", "placed.swf")
+    cues = lines[0]["soundtrack"]["cues"] if lines else []
+    label_path = os.path.join(folder, "cues", "placed_soundtrack.txt")
+    with open(label_path, encoding="utf-8", newline="") as f:
+        labels = f.read()
+    expected_labels = "".join("%.6f\t%.6f\tsound %d (main, frame %d)\n" % (cue["time"], cue["end"], cue["id"], cue["frame"])
+                              for cue in cues)
+    print("render: cues %s" % labels.replace("\t", " ").splitlines())
+    check(status == 0 and [(c["id"], c["frame"], c["timeline"]) for c in cues] == [(1, 3, "main"), (2, 6, "main")]
+          and [round(c["time"] * 44100) for c in cues] == expected[:2] and labels == expected_labels,
+          "render: the cue list %r, the JSON's cues %s" % (labels, cues))
+    status, rows, err = conv.run("--cues", "-o", "cues", "placed.swf")
+    check(status == 2 and "--cues needs --soundtrack" in err, "render: --cues alone: %s %s" % (status, err))
 
     # --each adds the sounds' own files beside the soundtrack.
     status, rows, err = conv.run("--soundtrack", "--each", "-o", "each", "placed.swf")

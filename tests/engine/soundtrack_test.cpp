@@ -2,6 +2,7 @@
 // memory: sounds are uncompressed PCM of constant values, so where each
 // plays, how long and how loud can be read off the mix sample by sample.
 #include "action_writer.h"
+#include "cue_list.h"
 #include "decoded_sounds.h"
 #include "movie_model.h"
 #include "mp3_frame_header.h"
@@ -772,6 +773,55 @@ TEST_F(SoundtrackTest, AFrameScriptCutAnywhereIsFollowedOnlyAsFarAsItGoes)
         EXPECT_EQ(cut + 1 >= script.size() ? 1u : 0u, track.report.nStarts);
         EXPECT_EQ(cut + 1 >= script.size() ? (Runs{{0, 200}}) : Runs{}, track.Runs());
     }
+}
+
+TEST_F(SoundtrackTest, EveryStartPlacedIsACueWithTheEndItPlayedTo)
+{
+    // Sound 1 is exported under a name with a tab and a stray byte; sound 2
+    // is started by clip 10 in its frame 2, not again by a "no multiple"
+    // start while it plays, and stopped by a sync stop.
+    const Bytes tags = Concat({Sound(1, 1000, 100), Sound(2, 1000, 10 * kFrame),
+                               Tag(56, Concat({U16(1), U16(1), Text("bo\tom\xFF"), {0}})),
+                               Sprite(10, 3, Concat({Frame(), Start(2), Frame(), Frame()})),
+                               Start(1, Cut(-1, -1, 3)), Frame(), Place(1, 10), Frame(), Frame(),
+                               Start(2, NoMultiple()), Frame(), Start(2, SyncStop()), Frame()});
+    const Track track = Render(tags);
+    struct Expected {
+        SoundTime time;
+        SoundTime end;
+        unsigned long long frame;
+        WORD id;
+        const char* name;
+        SStarter starter;
+    };
+    const Expected expected[] = {
+        {0, 300, 1, 1, "bo\tom\xFF", SStarter()},
+        {2 * kFrame, 4 * kFrame, 3, 2, "", SStarter{SStarter::kClip, 10}},
+    };
+    const std::vector<SCue>& cues = track.report.cues;
+    ASSERT_EQ(2u, cues.size());
+    for (size_t i = 0; i < cues.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(expected[i].time, cues[i].nTime);
+        EXPECT_EQ(expected[i].end, cues[i].nEnd);
+        EXPECT_EQ(expected[i].frame, cues[i].nFrame);
+        EXPECT_EQ(expected[i].id, cues[i].nId);
+        EXPECT_EQ(expected[i].name, cues[i].name);
+        EXPECT_EQ(expected[i].starter.kind, cues[i].starter.kind);
+        EXPECT_EQ(expected[i].starter.nClip, cues[i].starter.nClip);
+    }
+    EXPECT_EQ("0.000000\t0.006803\tbo om\xEF\xBF\xBD (main, frame 1)\n"
+              "0.166667\t0.333333\tsound 2 (clip 10, frame 3)\n",
+              CueLabels(cues));
+
+    // A Sound object of a frame script.
+    const Track scripted =
+        Render(Concat({Sound(1, 1000, 100), Export(1, "one"), Frame(),
+                       DoAction({NewSound("s"), CallMethod("s", "attachSound", {PushString("one")}),
+                                 CallMethod("s", "start")}),
+                       Frame()}));
+    ASSERT_EQ(1u, scripted.report.cues.size());
+    EXPECT_EQ("0.083333\t0.085601\tone (script, frame 2)\n", CueLabels(scripted.report.cues));
 }
 
 TEST_F(SoundtrackTest, AClipThatPlacesItselfEndsAtTheNestingLimit)

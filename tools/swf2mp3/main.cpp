@@ -155,6 +155,7 @@ int main(int argc, char** argv)
     settings.choices.bSprites = options.sprites;
     settings.choices.format = options.format;
     settings.choices.bSoundtrack = options.soundtrack;
+    settings.choices.bCues = options.cues;
     settings.json = options.json;
     settings.skipExisting = options.skipExisting;
     settings.tempCopies = tempCopies;

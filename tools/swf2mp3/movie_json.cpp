@@ -5,6 +5,7 @@
 #include "movie_json.h"
 
 #include "conversion.h"
+#include "cue_list.h"
 #include "file_row.h"
 #include "json_text.h"
 
@@ -42,9 +43,22 @@ std::string SoundJson(const SMovieSound& sound)
            ",\"reason\":" + OrNull(sound.bSilent, JsonString(SilentReasonText(sound.reason))) + "}";
 }
 
+std::string CueJson(const SCue& cue)
+{
+    const SStarter& starter = cue.starter;
+    return "{\"time\":" + JsonNumber(static_cast<double>(cue.nTime) / kMixRate) +
+           ",\"end\":" + JsonNumber(static_cast<double>(cue.nEnd) / kMixRate) +
+           ",\"frame\":" + std::to_string(cue.nFrame) + ",\"id\":" + std::to_string(cue.nId) +
+           ",\"name\":" + OrNull(!cue.name.empty(), JsonString(cue.name)) + ",\"timeline\":" +
+           (starter.kind == SStarter::kClip ? std::to_string(starter.nClip) : JsonString(StarterText(starter))) + "}";
+}
+
 std::string SoundtrackJson(const SoundtrackResult& track)
 {
     const SSoundtrackReport& report = track.report;
+    std::string cues;
+    for (const SCue& cue : report.cues)
+        cues += (cues.empty() ? "" : ",") + CueJson(cue);
     return "{\"file\":" + OrNull(!track.file.empty(), JsonString(track.file)) +
            ",\"seconds\":" + JsonNumber(report.Seconds()) + ",\"frames\":" + std::to_string(report.nFrames) +
            ",\"frame_rate\":" + JsonNumber(report.nRate256 / 256.0) +
@@ -52,7 +66,7 @@ std::string SoundtrackJson(const SoundtrackResult& track)
            ",\"scripted\":" + (report.bScripted ? "true" : "false") +
            ",\"actions\":{\"honoured\":" + std::to_string(report.actions.nHonoured) +
            ",\"left_out\":" + std::to_string(report.actions.nLeftOut) + "},\"left_out\":" +
-           JsonStrings(report.leftOut) + "}";
+           JsonStrings(report.leftOut) + ",\"cues\":[" + cues + "]}";
 }
 
 }  // namespace

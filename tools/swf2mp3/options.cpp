@@ -6,14 +6,14 @@
 #include <cstdlib>
 
 const char kUsage[] =
-    "usage: swf2mp3 [-o FOLDER] [-j N] [-r] [--skip-existing] [--soundtrack] [--each] [--sprites]\n"
-    "               [--format F] [--json] [--info] [--files-from FILE [-0]] PATH...";
+    "usage: swf2mp3 [-o FOLDER] [-j N] [-r] [--skip-existing] [--soundtrack [--cues]] [--each]\n"
+    "               [--sprites] [--format F] [--json] [--info] [--files-from FILE [-0]] PATH...";
 
 const char kVersionText[] = "swf2mp3 1.2 (Brindlepot 1.2)\n";
 
 const char kHelpText[] =
-    "usage: swf2mp3 [-o FOLDER] [-j N] [-r] [--skip-existing] [--soundtrack] [--each] [--sprites]\n"
-    "               [--format F] [--json] [--info] [--files-from FILE [-0]] PATH...\n"
+    "usage: swf2mp3 [-o FOLDER] [-j N] [-r] [--skip-existing] [--soundtrack [--cues]] [--each]\n"
+    "               [--sprites] [--format F] [--json] [--info] [--files-from FILE [-0]] PATH...\n"
     "       swf2mp3 --help | --version\n"
     "\n"
     "Writes the sound of each SWF movie to FOLDER/NAME.mp3, where NAME is the\n"
@@ -81,6 +81,12 @@ const char kHelpText[] =
     "               stopAllSounds, are heard. Button sounds and what scripts do\n"
     "               past that point are left out, and --json says so\n"
     "                 swf2mp3 --soundtrack cartoon.swf\n"
+    "  --cues       the soundtrack's cue list beside it, NAME_soundtrack.txt, in\n"
+    "               Audacity's label format: a line for each event sound started on\n"
+    "               the track, its start and end in seconds (6 decimals) and its\n"
+    "               sound, what started it and its frame, tab-separated; only with\n"
+    "               --soundtrack\n"
+    "                 swf2mp3 --soundtrack --cues cartoon.swf\n"
     "  --each       each event sound (DefineSound) to its own file instead of\n"
     "               NAME_event.mp3: NAME_<exported name>.mp3, else NAME_sound<ID>.mp3\n"
     "                 swf2mp3 --each game.swf\n"
@@ -176,6 +182,8 @@ bool ParseArguments(int argc, char** argv, int defaultJobs, Options* options, st
             options->sprites = true;
         } else if (arg == "--soundtrack") {
             options->soundtrack = true;
+        } else if (arg == "--cues") {
+            options->cues = true;
         } else if (arg == "--json") {
             options->json = true;
         } else if (arg == "-r" || arg == "--recursive") {
@@ -214,6 +222,10 @@ bool ParseArguments(int argc, char** argv, int defaultJobs, Options* options, st
             *error = "unknown option " + arg;
             return false;
         }
+    }
+    if (options->cues && !options->soundtrack) {
+        *error = "--cues needs --soundtrack";
+        return false;
     }
     if (options->nulSeparated && !options->haveFileList) {
         *error = "-0 is for the list of --files-from";

@@ -21,6 +21,7 @@ struct Options {
     bool nulSeparated = false;  // -0: the list's PATHs end in NUL bytes
     EAudioFormat format = EAudioFormat::kMp3;  // --format
     bool soundtrack = false;  // --soundtrack
+    bool cues = false;        // --cues: the soundtrack's cue list beside it
     bool haveOutputFolder = false;
     std::string outputFolder;
     int jobs = 0;  // movies converted at once; 0 until parsed, then at least 1

@@ -40,7 +40,7 @@ _swf2mp3()
 
     if [[ $cur == -* ]] && ! $options_done; then
         COMPREPLY=($(compgen -W '-o -j -r --recursive --files-from -0 --null
-            --skip-existing --soundtrack --each --sprites --format --json
+            --skip-existing --soundtrack --cues --each --sprites --format --json
             --info -h --help --version' -- "$cur"))
         return
     fi
