@@ -138,7 +138,9 @@ SMovieFiles WriteModelFiles(CSwf& swf, const SMovieFilesJob& job)
     COutputSet set(mainPath);
     std::vector<std::string> written;
     if (track) {
-        result.soundtrack = WriteSoundtrack(swf, model, mainPath, choices.format, &set, &progress);
+        SSoundtrackSettings bounds;
+        bounds.nMaxFrames = MaxTrackFrames(choices.fMaxSeconds);
+        result.soundtrack = WriteSoundtrack(swf, model, mainPath, choices.format, &set, &progress, bounds);
         progress.EndStep();
         if (!result.soundtrack.failure.empty()) {
             set.Discard();

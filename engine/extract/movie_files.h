@@ -26,6 +26,7 @@ struct SSoundChoices {
     bool bSoundtrack = false;  // the whole soundtrack to NAME_soundtrack, in place of NAME and NAME_event
     bool bCues = false;        // with the soundtrack, its cue list to NAME_soundtrack.txt
     EAudioFormat format = EAudioFormat::kMp3;  // of every file
+    double fMaxSeconds = kDefaultMaxTrackSeconds;  // the longest soundtrack; 0 for no limit
 
     // All clear and MP3: NAME.mp3 and NAME_event.mp3, as the reader's own
     // extraction writes them.

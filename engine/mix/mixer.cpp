@@ -1,6 +1,8 @@
 // The mix window is one stretch of at most kStretch frames: memory stays the
 // same however long the movie is. A sum past full scale saturates at
-// -32768 or 32767, as a player's 16-bit mix does.
+// -32768 or 32767, as a player's 16-bit mix does. Where no voice plays the
+// stretch is silence, handed on without being mixed, so a long silent tail
+// costs only its writing.
 #include "mixer.h"
 
 #include <algorithm>
@@ -12,7 +14,9 @@ constexpr DWORD kStretch = 4096;
 
 }  // namespace
 
-CMixer::CMixer() : m_mix(2 * kStretch), m_pcm(2 * kStretch), m_nPosition(0), m_nClipped(0) {}
+CMixer::CMixer() : m_mix(2 * kStretch), m_pcm(2 * kStretch), m_silence(2 * kStretch), m_nPosition(0), m_nClipped(0)
+{
+}
 
 void CMixer::Add(std::unique_ptr<CVoice> voice)
 {
@@ -60,10 +64,26 @@ bool CMixer::Emit(DWORD count, IPcmSink& out)
     return count == 0 || out.OnPcm(m_pcm.data(), count);
 }
 
+bool CMixer::EmitSilence(DWORD count, IPcmSink& out)
+{
+    m_nPosition += count;
+    return out.OnPcm(m_silence.data(), count);
+}
+
+bool CMixer::GoesOn()
+{
+    return !m_voices.empty() && Fill(kStretch) > m_nPosition;
+}
+
 bool CMixer::MixUntil(SoundTime to, IPcmSink& out)
 {
     while (m_nPosition < to) {
         const DWORD count = static_cast<DWORD>(std::min<SoundTime>(kStretch, to - m_nPosition));
+        if (m_voices.empty()) {
+            if (!EmitSilence(count, out))
+                return false;
+            continue;
+        }
         Fill(count);
         if (!Emit(count, out))
             return false;

@@ -19,6 +19,10 @@ public:
     // stopped.
     bool MixToEnd(SoundTime limit, IPcmSink& out);
     void EndOfMovie(SoundTime end);
+    // Whether some voice would still give sound (or silence of its own)
+    // after the position: for a track cut there. Mixes one more stretch and
+    // throws it away.
+    bool GoesOn();
     SoundTime Position() const { return m_nPosition; }
     // Samples (one channel's each) that were past full scale.
     unsigned long long Clipped() const { return m_nClipped; }
@@ -30,10 +34,13 @@ private:
     SoundTime Fill(DWORD count);
     // Hands on the first count frames of the mix.
     bool Emit(DWORD count, IPcmSink& out);
+    // Hands on count frames of silence, with no voice to mix.
+    bool EmitSilence(DWORD count, IPcmSink& out);
 
     std::vector<std::unique_ptr<CVoice>> m_voices;
     std::vector<float> m_mix;
     std::vector<short> m_pcm;
+    std::vector<short> m_silence;
     SoundTime m_nPosition;
     unsigned long long m_nClipped;
 };

@@ -16,6 +16,8 @@
 //   those of one sound; setVolume sets its group's level (without a
 //   target: the whole mix's) for what plays and what starts after.
 // - The track lasts at least until the last frame played ends.
+// - It is cut at its longest length: frames that start from there on are not
+//   played, and what plays on is not mixed.
 #include "soundtrack.h"
 
 #include "decoded_sounds.h"
@@ -26,6 +28,7 @@
 #include "timeline_player.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <limits>
 #include <map>
@@ -186,6 +189,7 @@ public:
         if (!m_report.bWriteFailed &&
             (!m_mixer.MixUntil(std::min(end, m_nLimit), m_out) || !m_mixer.MixToEnd(m_nLimit, m_out)))
             m_report.bWriteFailed = true;
+        m_report.bCut = !m_report.bWriteFailed && (end > m_nLimit || m_mixer.GoesOn());
         m_report.nClipped = m_mixer.Clipped();
         m_report.cues.assign(m_cues.begin(), m_cues.end());
     }
@@ -250,6 +254,11 @@ private:
 
 }  // namespace
 
+unsigned long long MaxTrackFrames(double seconds)
+{
+    return seconds > 0 ? static_cast<unsigned long long>(std::llround(seconds * kMixRate)) : 0;
+}
+
 SSoundtrackReport RenderSoundtrack(CRawFile& file, const SMovieModel& model, DWORD rate256, IPcmSink& out,
                                    const SSoundtrackSettings& settings)
 {
@@ -261,7 +270,7 @@ SSoundtrackReport RenderSoundtrack(CRawFile& file, const SMovieModel& model, DWO
     const SoundTime limit = settings.nMaxFrames != 0 ? settings.nMaxFrames : kUnbounded;
     CSoundtrack track(file, model, counted, limit, settings, report);
     CTimelinePlayer player(model, rate256, track);
-    const SoundTime end = player.PlayAll();
+    const SoundTime end = player.PlayAll(limit);
     track.Finish(end);
     report.actions = player.ScriptCounts();
     for (const auto& button : model.buttonSounds)

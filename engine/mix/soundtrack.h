@@ -12,9 +12,14 @@
 #include <string>
 #include <vector>
 
+// The longest soundtrack unless the user says otherwise: 6 hours, which no
+// real movie's track reaches, while a movie of a few KB can ask for months
+// (65,535 frames at 1/256 frame a second).
+constexpr double kDefaultMaxTrackSeconds = 6 * 3600;
+
 struct SSoundtrackSettings {
-    // The track is cut here, in sample frames (the fuzz target's bound);
-    // 0: no cut.
+    // The longest track, in sample frames: what would play past it is cut.
+    // 0: no limit.
     unsigned long long nMaxFrames = 0;
     // Bytes of decoded event sounds kept for their next start once they
     // stop playing (those that play are held whatever their size).
@@ -41,10 +46,14 @@ struct SSoundtrackReport {
     bool bScripted = false;
     bool bSound = false;          // some sound was placed (a start or a stream block that decodes)
     bool bWriteFailed = false;    // out stopped
+    bool bCut = false;            // the track reached nMaxFrames with more to play
     std::vector<std::string> leftOut;  // what could not be rendered, each once
     std::vector<SCue> cues;            // every start placed, in the order placed
     double Seconds() const { return static_cast<double>(nSamples) / 44100.0; }
 };
+
+// The longest track of seconds (0: no limit) in sample frames at 44.1 kHz.
+unsigned long long MaxTrackFrames(double seconds);
 
 // Renders the soundtrack of a movie whose model is built, reading its sound
 // from file, into out. rate256 is the header's frame rate times 256.

@@ -131,7 +131,7 @@ bool StartsSound(const STimeline& timeline)
 }  // namespace
 
 SoundtrackResult WriteSoundtrack(CSwf& swf, const SMovieModel& model, const std::string& path, EAudioFormat format,
-                                 COutputSet* set, CWorkProgress* progress)
+                                 COutputSet* set, CWorkProgress* progress, const SSoundtrackSettings& settings)
 {
     SoundtrackResult result;
     if (swf.m_file.m_hFile == INVALID_HANDLE_VALUE)
@@ -147,11 +147,14 @@ SoundtrackResult WriteSoundtrack(CSwf& swf, const SMovieModel& model, const std:
         result.report.bScripted = model.bScripted;
         return result;
     }
-    // The main timeline's frames at 44.1 kHz: sounds may play on past them.
-    const unsigned long long timeline =
+    // The main timeline's frames at 44.1 kHz, up to the cut: sounds may play
+    // on past them.
+    unsigned long long timeline =
         rate256 != 0 ? static_cast<unsigned long long>(model.root.nFrames) * kMixRate * 256 / rate256 : 0;
+    if (settings.nMaxFrames != 0)
+        timeline = std::min(timeline, settings.nMaxFrames);
     CSoundtrackFile file(path, swf.m_szPath, format, set, result, progress, timeline);
-    result.report = RenderSoundtrack(swf.m_file, model, rate256, file);
+    result.report = RenderSoundtrack(swf.m_file, model, rate256, file, settings);
     if (result.report.bWriteFailed)
         file.Abandon();
     else

@@ -23,6 +23,7 @@ struct SoundtrackResult {
 // path, a file of the format, written through set (under its temporary name
 // until the set puts it in place). No file is made for a movie whose
 // timelines start no sound. progress, when given, hears how much of the main
-// timeline's time is rendered.
+// timeline's time is rendered. settings bound the track.
 SoundtrackResult WriteSoundtrack(CSwf& swf, const SMovieModel& model, const std::string& path, EAudioFormat format,
-                                 COutputSet* set, CWorkProgress* progress = nullptr);
+                                 COutputSet* set, CWorkProgress* progress = nullptr,
+                                 const SSoundtrackSettings& settings = SSoundtrackSettings());

@@ -220,7 +220,7 @@ CTimelinePlayer::CTimelinePlayer(const SMovieModel& model, DWORD rate256, ISound
 
 CTimelinePlayer::~CTimelinePlayer() = default;
 
-SoundTime CTimelinePlayer::PlayAll()
+SoundTime CTimelinePlayer::PlayAll(SoundTime until)
 {
     const DWORD frames = m_model.root.nFrames;
     // Each step plays one frame of the main timeline: the next one after
@@ -230,6 +230,8 @@ SoundTime CTimelinePlayer::PlayAll()
     DWORD frame = 0;
     for (m_nStep = 0; frame < frames && !m_played[frame] && !m_root->bEnded; ++m_nStep) {
         const SoundTime time = FrameTime(m_nStep, m_nRate256);
+        if (time >= until)
+            return FrameTime(m_nStep + 1, m_nRate256);
         m_listener.PlayUntil(time);
         m_nGotos = 0;
         RunFrame(*m_root, frame, time);
@@ -243,6 +245,8 @@ SoundTime CTimelinePlayer::PlayAll()
     for (DWORD i = 0; i < bound && m_nAwaited > 0; ++i, ++steps) {
         m_nStep = steps;
         const SoundTime time = FrameTime(steps, m_nRate256);
+        if (time >= until)
+            return FrameTime(steps + 1, m_nRate256);
         m_listener.PlayUntil(time);
         m_nGotos = 0;
         for (auto& child : m_root->children)

@@ -76,10 +76,11 @@ public:
     CTimelinePlayer(const CTimelinePlayer&) = delete;
     CTimelinePlayer& operator=(const CTimelinePlayer&) = delete;
 
-    // Plays the main timeline through, then the run-out of its clips;
-    // answers the time the last frame played ends. What is still playing
-    // then is the listener's to end.
-    SoundTime PlayAll();
+    // Plays the main timeline through, then the run-out of its clips, up to
+    // the first frame that starts at until or later; answers the time the
+    // last frame played ends, or one frame past until when a frame is left
+    // unplayed. What is still playing then is the listener's to end.
+    SoundTime PlayAll(SoundTime until = ~SoundTime(0));
     // The action records of frame scripts run and not run.
     const SScriptCounts& ScriptCounts() const { return m_counts; }
 

@@ -12,6 +12,10 @@ render  a movie of our own with known placements: an MP3 event sound that
         twin, the FLAC one decodes to the WAV's samples, and
         --skip-existing takes the track for the movie's file; --cues
         writes the cue list of the JSON's cues in Audacity's label format.
+bounds  --max-seconds: a movie of 65,000 frames at 1/256 frame a second (six
+        months) gives a track cut at the limit, in MP3 and WAV, with the
+        line, --json's "cut" and exit status 1 saying so; 0 is no limit, and
+        a track within the limit is whole.
 corpus  every movie of the shared corpus renders without a crash or a hang,
         and every soundtrack written decodes to the length its JSON gives;
         the streams of ffmpeg's own movies, whose blocks hold less audio
@@ -211,6 +215,45 @@ def check_short_blocks(conv, corpus):
               % (name, snr))
 
 
+def months_movie():
+    """65,000 frames at the slowest frame rate, 1/256 frame a second: the
+    track would last until the last frame ends, six months on."""
+    pcm = tone(0.5, 44100)
+    sound = sw.tag(sw.DEFINE_SOUND, struct.pack("<HBI", 1, 0x3E, len(pcm) // 2) + pcm, long_form=True)
+    return sw.movie(sound + start_sound(1) + sw.tag(sw.SHOW_FRAME) * 65000, rate=1 / 256, frames=65000)
+
+
+def check_bounds(conv):
+    folder = conv.cwd
+    write(os.path.join(folder, "months.swf"), months_movie())
+    cut = "soundtrack cut at 2 seconds (--max-seconds)"
+    status, lines = run_json(conv, "--soundtrack", "--max-seconds", "2", "-o", "out", "months.swf")
+    line = lines[0] if lines else {}
+    track = line.get("soundtrack") or {}
+    check(status == 1 and track.get("cut") is True and track.get("seconds") == 2 and line.get("outcome", [])[1:] == [cut],
+          "bounds: a cut MP3 track says so: exit %s, %s" % (status, line))
+    path = os.path.join(folder, "out", "months_soundtrack.mp3")
+    check(os.path.isfile(path) and abs(len(decode(path)) // 2 - 2 * 44100) <= SLACK, "bounds: the MP3 track is 2 s long")
+
+    status, rows, err = conv.run("--soundtrack", "--format", "wav", "--max-seconds=1.5", "-o", "out", "months.swf")
+    wav = os.path.join(folder, "out", "months_soundtrack.wav")
+    check(status == 1 and rows and rows[0][9:] == ["soundtrack cut at 1.5 seconds (--max-seconds)"],
+          "bounds: a cut WAV track says so: exit %s, %s %s" % (status, rows, err))
+    check(os.path.isfile(wav) and len(wav_samples(wav)) == 2 * 66150, "bounds: the WAV track is 1.5 s long")
+
+    # Within the limit, or with none, the track is whole.
+    show = sw.tag(sw.SHOW_FRAME)
+    pcm = tone(0.01, 44100)
+    sound = sw.tag(sw.DEFINE_SOUND, struct.pack("<HBI", 1, 0x3E, len(pcm) // 2) + pcm, long_form=True)
+    write(os.path.join(folder, "short.swf"), sw.movie(sound + start_sound(1) + show * 3, rate=12.0))
+    for limit in ("0", "0.25"):
+        status, lines = run_json(conv, "--soundtrack", "--format", "wav", "--max-seconds", limit, "-o", "whole",
+                                 "short.swf")
+        track = (lines[0].get("soundtrack") or {}) if lines else {}
+        check(status == 0 and track.get("cut") is False and round(track.get("seconds", 0) * 44100) == 3 * FRAME,
+              "bounds: --max-seconds %s keeps a 3-frame track whole: exit %s, %s" % (limit, status, track))
+
+
 def check_corpus(conv, corpus):
     status, lines = run_json(conv, "--soundtrack", "-j", "1", "-o", "out", corpus)
     written = 0
@@ -244,7 +287,8 @@ def check_corpus(conv, corpus):
 
 
 def main():
-    return run_script("soundtrack-test.", {"render": check_render, "corpus": check_corpus})
+    return run_script("soundtrack-test.", {"render": check_render, "bounds": check_bounds,
+                                              "corpus": check_corpus})
 
 
 if __name__ == "__main__":

@@ -207,6 +207,9 @@ def check_info_and_usage(conv):
                         (("in", "-j"), "-j needs a number"), (("-0", "in"), "-0 is for the list of --files-from"),
                         (("--files-from", "missing.txt"), "cannot read the list missing.txt: No such file"),
                         (("--format", "ogg", "in"), "--format needs mp3"), (("in", "--format"), "--format needs mp3"),
+                        (("--soundtrack", "--max-seconds", "-1", "in"), "--max-seconds needs a number of seconds"),
+                        (("--soundtrack", "--max-seconds=x", "in"), "--max-seconds needs a number of seconds"),
+                        (("--max-seconds", "60", "in"), "--max-seconds is for --soundtrack"),
                         (("-o", "a/b", "in/stream.swf"), "cannot create the output folder a/b: No such file"),
                         (("-o", "in/stream.swf", "in/none.swf"), "the output folder is a file")]:
         status, rows, err = conv.run(*args)
@@ -242,7 +245,8 @@ def check_info_and_usage(conv):
     helptext = text(proc.stdout)
     check(proc.returncode == 0 and helptext.startswith("usage: swf2mp3"), "--help prints the usage and exits 0")
     for option in ["-o FOLDER", "-j N", "-r, --recursive", "--files-from FILE", "-0, --null", "--skip-existing",
-                   "--each", "--sprites", "--format F", "--json", "--info", "--help", "--version"]:
+                   "--soundtrack", "--max-seconds S", "--each", "--sprites", "--format F", "--json", "--info", "--help",
+                   "--version"]:
         check(option in helptext, "--help describes %s" % option)
     check(helptext.count("swf2mp3 -") >= 10, "--help gives an example for each option")
     check("\\t" in helptext, "--help says how tabs in names are shown")
@@ -252,8 +256,9 @@ def check_info_and_usage(conv):
     if shutil.which("man"):
         proc = subprocess.run(["man", "-l", "-Tutf8", man], capture_output=True, env=dict(os.environ, MANWIDTH="100"))
         page = re.sub(".\x08", "", text(proc.stdout))  # no overstrikes for bold
-        for option in ["-o", "-j", "--recursive", "--files-from", "--null", "--skip-existing", "--each", "--sprites",
-                       "--format", "--json", "--info", "--help", "--version", "EXIT STATUS", "EXAMPLES"]:
+        for option in ["-o", "-j", "--recursive", "--files-from", "--null", "--skip-existing", "--soundtrack",
+                       "--max-seconds", "--each", "--sprites", "--format", "--json", "--info", "--help", "--version",
+                       "EXIT STATUS", "EXAMPLES"]:
             check(option in page, "the manual page has %s" % option)
 
 

@@ -888,3 +888,56 @@ TEST_F(SoundtrackTest, SoundsDecodedAgainSoundTheSame)
 }
 
 }  // namespace
+
+namespace {
+
+// The longest track: what would play past it is cut, and the report says
+// so; a track that ends within it is whole.
+TEST_F(SoundtrackTest, TheTrackIsCutAtItsLongestLength)
+{
+    struct Case {
+        const char* what;
+        Bytes tags;
+        unsigned long long max;
+        size_t length;
+        bool cut;
+    };
+    const Bytes a = Sound(1, 1000, 100);
+    const Case cases[] = {
+        {"frames past the limit", Concat({a, Start(1), Frame(), Frame(), Frame(), Start(1), Frame()}), kFrame + 10,
+         kFrame + 10, true},
+        {"a sound looping past the limit after the last frame",
+         Concat({a, Start(1, Cut(-1, -1, 100)), Frame()}), kFrame + 10, kFrame + 10, true},
+        {"a track that ends at the limit", Concat({a, Start(1), Frame(), Frame()}), 2 * kFrame, 2 * kFrame, false},
+        {"a sound that ends at the limit", Concat({Sound(1, 1000, kFrame + 10), Start(1), Frame()}), kFrame + 10,
+         kFrame + 10, false},
+        {"no limit", Concat({a, Start(1), Frame(), Frame(), Frame()}), 0, 3 * kFrame, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SSoundtrackSettings settings;
+        settings.nMaxFrames = c.max;
+        const Track track = Render(c.tags, "00 0C", settings);
+        EXPECT_EQ(c.length, track.Frames());
+        EXPECT_EQ(c.cut, track.report.bCut);
+        EXPECT_EQ(1000, track.Left(50));
+    }
+}
+
+// 65,535 frames at 1/256 frame a second ask for six months: the frames past
+// the cut are not played, and the silence after the sound is not mixed.
+TEST_F(SoundtrackTest, AMovieOfMonthsEndsAtTheCut)
+{
+    Bytes tags = Concat({Sound(1, 1000, 100), Start(1)});
+    const Bytes frame = Frame();
+    for (int i = 0; i < 65535; ++i)
+        tags.insert(tags.end(), frame.begin(), frame.end());
+    SSoundtrackSettings settings;
+    settings.nMaxFrames = 60 * 44100;
+    const Track track = Render(tags, "01 00", settings);
+    EXPECT_TRUE(track.report.bCut);
+    EXPECT_EQ(settings.nMaxFrames, track.Frames());
+    EXPECT_EQ((Runs{{0, 100}}), track.Runs());
+}
+
+}  // namespace

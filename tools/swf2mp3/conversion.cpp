@@ -4,6 +4,7 @@
 
 #include "cli_platform.h"
 #include "file_row.h"
+#include "json_text.h"
 #include "movie_model.h"
 #include "silent_sound.h"
 #include "swf.h"
@@ -91,6 +92,13 @@ void ConvertSounds(CSwf& swf, const MovieJob& job, const ConvertSettings& settin
     result->yielded = !result->outcome.empty();
     if (!result->yielded)
         result->outcome.push_back(kNoSound);
+    // What the track lacks, right after its file.
+    if (!result->soundtrack.file.empty() && result->soundtrack.report.bCut) {
+        result->incomplete = true;
+        result->outcome.insert(result->outcome.begin() + 1, "soundtrack cut at " +
+                                                                JsonNumber(settings.choices.fMaxSeconds) +
+                                                                " seconds (--max-seconds)");
+    }
     // Each sound that gave nothing, named, with why.
     for (const SSilentSound& sound : files.silent)
         result->outcome.push_back(DescribeSilentSound(sound));

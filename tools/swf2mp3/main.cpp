@@ -156,6 +156,7 @@ int main(int argc, char** argv)
     settings.choices.format = options.format;
     settings.choices.bSoundtrack = options.soundtrack;
     settings.choices.bCues = options.cues;
+    settings.choices.fMaxSeconds = options.maxSeconds;
     settings.json = options.json;
     settings.skipExisting = options.skipExisting;
     settings.tempCopies = tempCopies;
@@ -171,7 +172,7 @@ int main(int argc, char** argv)
             fputs((JoinFields(fields) + '\n').c_str(), stdout);
         }
         fflush(stdout);
-        if (!result.yielded && status == kExitAllSound)
+        if ((!result.yielded || result.incomplete) && status == kExitAllSound)
             status = kExitSomeWithoutSound;
     });
     stopCounting = true;

@@ -65,7 +65,8 @@ std::string SoundtrackJson(const SoundtrackResult& track)
            ",\"starts\":" + std::to_string(report.nStarts) + ",\"clipped\":" + std::to_string(report.nClipped) +
            ",\"scripted\":" + (report.bScripted ? "true" : "false") +
            ",\"actions\":{\"honoured\":" + std::to_string(report.actions.nHonoured) +
-           ",\"left_out\":" + std::to_string(report.actions.nLeftOut) + "},\"left_out\":" +
+           ",\"left_out\":" + std::to_string(report.actions.nLeftOut) + "}" +
+           ",\"cut\":" + (!track.file.empty() && report.bCut ? "true" : "false") + ",\"left_out\":" +
            JsonStrings(report.leftOut) + ",\"cues\":[" + cues + "]}";
 }
 

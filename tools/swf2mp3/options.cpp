@@ -6,14 +6,14 @@
 #include <cstdlib>
 
 const char kUsage[] =
-    "usage: swf2mp3 [-o FOLDER] [-j N] [-r] [--skip-existing] [--soundtrack [--cues]] [--each]\n"
-    "               [--sprites] [--format F] [--json] [--info] [--files-from FILE [-0]] PATH...";
+    "usage: swf2mp3 [-o FOLDER] [-j N] [-r] [--skip-existing] [--soundtrack [--cues] [--max-seconds S]]\n"
+    "               [--each] [--sprites] [--format F] [--json] [--info] [--files-from FILE [-0]] PATH...";
 
 const char kVersionText[] = "swf2mp3 1.2 (Brindlepot 1.2)\n";
 
 const char kHelpText[] =
-    "usage: swf2mp3 [-o FOLDER] [-j N] [-r] [--skip-existing] [--soundtrack [--cues]] [--each]\n"
-    "               [--sprites] [--format F] [--json] [--info] [--files-from FILE [-0]] PATH...\n"
+    "usage: swf2mp3 [-o FOLDER] [-j N] [-r] [--skip-existing] [--soundtrack [--cues] [--max-seconds S]]\n"
+    "               [--each] [--sprites] [--format F] [--json] [--info] [--files-from FILE [-0]] PATH...\n"
     "       swf2mp3 --help | --version\n"
     "\n"
     "Writes the sound of each SWF movie to FOLDER/NAME.mp3, where NAME is the\n"
@@ -87,6 +87,16 @@ const char kHelpText[] =
     "               sound, what started it and its frame, tab-separated; only with\n"
     "               --soundtrack\n"
     "                 swf2mp3 --soundtrack --cues cartoon.swf\n"
+    "  --max-seconds S\n"
+    "               the longest soundtrack, in seconds (default 21600, 6 hours,\n"
+    "               which no real movie reaches; 0 for no limit): a track that\n"
+    "               would play on is cut there, its line says \"soundtrack cut\n"
+    "               at S seconds (--max-seconds)\", --json gives \"cut\": true\n"
+    "               and the exit status is 1. A movie of a few KB can ask for\n"
+    "               months (65,535 frames at 1/256 frame a second): this bounds\n"
+    "               its work and its file (6 hours: 3.8 GB as WAV, about 90 MB\n"
+    "               of MP3 silence). Where no sound plays, nothing is mixed.\n"
+    "                 swf2mp3 --soundtrack --max-seconds 600 -o music games/\n"
     "  --each       each event sound (DefineSound) to its own file instead of\n"
     "               NAME_event.mp3: NAME_<exported name>.mp3, else NAME_sound<ID>.mp3\n"
     "                 swf2mp3 --each game.swf\n"
@@ -136,8 +146,9 @@ const char kHelpText[] =
     "removed when the movie is done or the run is interrupted.\n"
     "\n"
     "Exit status: 0 every movie yielded sound or was skipped (with --info:\n"
-    "every header was read); 1 some movie did not, a folder held no movie, or a\n"
-    "subfolder or a file could not be read or written; 2 a usage error, an output folder that cannot be made,\n"
+    "every header was read); 1 some movie did not, a soundtrack was cut at\n"
+    "--max-seconds, a folder held no movie, or a subfolder or a file could not be\n"
+    "read or written; 2 a usage error, an output folder that cannot be made,\n"
     "or a PATH that does not exist (the other PATHs are still converted).\n"
     "An interrupt ends the run with the usual status for it.\n";
 
@@ -156,6 +167,37 @@ bool ParseJobs(const std::string& text, int* jobs)
     if (errno != 0 || *end != '\0' || value < 1 || value > kMaxJobs)
         return false;
     *jobs = static_cast<int>(value);
+    return true;
+}
+
+// Whether arg is the long option name, given as NAME VALUE or NAME=VALUE.
+bool IsOption(const std::string& arg, const std::string& name)
+{
+    return arg.compare(0, name.size(), name) == 0 && (arg.size() == name.size() || arg[name.size()] == '=');
+}
+
+// The value of the long option arg: after its "=", else the next argument
+// (taken); empty when there is none.
+std::string OptionValue(const std::string& arg, int argc, char** argv, int* i)
+{
+    const size_t equals = arg.find('=');
+    if (equals != std::string::npos)
+        return arg.substr(equals + 1);
+    return *i + 1 < argc ? argv[++*i] : "";
+}
+
+// A number of seconds, 0 or more, such as 600 or 1.5; at most 10^9 (31
+// years), so that its samples fit any count.
+bool ParseSeconds(const std::string& text, double* seconds)
+{
+    if (text.empty() || ((text[0] < '0' || text[0] > '9') && text[0] != '.'))
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !(value >= 0 && value <= 1e9))
+        return false;
+    *seconds = value;
     return true;
 }
 
@@ -199,12 +241,19 @@ bool ParseArguments(int argc, char** argv, int defaultJobs, Options* options, st
             }
             options->haveFileList = true;
             options->fileList = argv[++i];
-        } else if (arg == "--format" || arg.compare(0, 9, "--format=") == 0) {
-            const std::string name = arg.size() > 8 ? arg.substr(9) : (i + 1 < argc ? argv[++i] : "");
+        } else if (IsOption(arg, "--format")) {
+            const std::string name = OptionValue(arg, argc, argv, &i);
             if (!ParseAudioFormat(name.c_str(), &options->format)) {
                 *error = "--format needs mp3, wav or flac";
                 return false;
             }
+        } else if (IsOption(arg, "--max-seconds")) {
+            const std::string text = OptionValue(arg, argc, argv, &i);
+            if (!ParseSeconds(text, &options->maxSeconds)) {
+                *error = "--max-seconds needs a number of seconds, 0 for no limit";
+                return false;
+            }
+            options->haveMaxSeconds = true;
         } else if (arg == "-o") {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 *error = "-o needs a folder";
@@ -229,6 +278,10 @@ bool ParseArguments(int argc, char** argv, int defaultJobs, Options* options, st
     }
     if (options->nulSeparated && !options->haveFileList) {
         *error = "-0 is for the list of --files-from";
+        return false;
+    }
+    if (options->haveMaxSeconds && !options->soundtrack) {
+        *error = "--max-seconds is for --soundtrack";
         return false;
     }
     if (options->jobs == 0)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio_format.h"
+#include "soundtrack.h"
 
 struct Options {
     bool help = false;
@@ -22,6 +23,9 @@ struct Options {
     EAudioFormat format = EAudioFormat::kMp3;  // --format
     bool soundtrack = false;  // --soundtrack
     bool cues = false;        // --cues: the soundtrack's cue list beside it
+    // --max-seconds: the longest soundtrack; 0 for no limit.
+    double maxSeconds = kDefaultMaxTrackSeconds;
+    bool haveMaxSeconds = false;
     bool haveOutputFolder = false;
     std::string outputFolder;
     int jobs = 0;  // movies converted at once; 0 until parsed, then at least 1

@@ -26,6 +26,10 @@ _swf2mp3()
             COMPREPLY=($(compgen -W "$(seq 1 "$(_ncpus)")" -- "$cur"))
             return
             ;;
+        --max-seconds)
+            COMPREPLY=($(compgen -W '0 600 3600 21600' -- "$cur"))
+            return
+            ;;
         -h | --help | --version)
             return
             ;;
@@ -40,8 +44,8 @@ _swf2mp3()
 
     if [[ $cur == -* ]] && ! $options_done; then
         COMPREPLY=($(compgen -W '-o -j -r --recursive --files-from -0 --null
-            --skip-existing --soundtrack --cues --each --sprites --format --json
-            --info -h --help --version' -- "$cur"))
+            --skip-existing --soundtrack --cues --max-seconds --each --sprites --format
+            --json --info -h --help --version' -- "$cur"))
         return
     fi
 
