@@ -17,21 +17,22 @@ constexpr DWORD kMaxHeaderLength = 8 + kMaxSwfRectLength + 2 + 2;
 // Writes the plain form of the movie in source: "Z" starts an LZMA movie,
 // any other first byte but "F" a zlib one. Nothing is written for a plain
 // movie. Both seams answer -1 for a failed write and for nothing else once
-// the movie has 8 bytes.
-int WritePlainForm(CRawFile& source, CRawFile& destination)
+// the movie has 8 bytes. *cutShort: a zlib body ended early, and what it
+// inflated to is written.
+int WritePlainForm(CRawFile& source, CRawFile& destination, bool* cutShort = nullptr)
 {
     BYTE first = 0;
     source.SeekToBegin();
     if (source.Read(&first, 1) == 1 && first == 'Z')
         return UnlzmaSwf(source, destination);
-    return InflateSwf(source, destination);
+    return InflateSwf(source, destination, cutShort);
 }
 
 }  // namespace
 
 CSwf::CSwf()
     : m_header(), m_rcFrame(), m_fFrameRate(0), m_nFrameCount(0), m_nTagOffset(0), m_hMsgWnd(nullptr),
-      m_pTempPlace(&DefaultTempCopyPlace()), m_pOutputSet(nullptr)
+      m_pTempPlace(&DefaultTempCopyPlace()), m_pOutputSet(nullptr), m_bTakeCutShort(false), m_bCutShort(false)
 {
 }
 
@@ -67,6 +68,7 @@ void CSwf::Reset()
     m_nFrameCount = 0;
     m_szPath.clear();
     m_nTagOffset = 0;
+    m_bCutShort = false;
     m_failure = SwfFailure();
 }
 
@@ -86,7 +88,10 @@ int CSwf::ReadSwf(const char* path)
         return 0;
     if (CheckCompress() && !OpenPlainCopy())
         return 0;
-    return ReadHeader();
+    const int read = ReadHeader();
+    if (read == 0)
+        m_bCutShort = false;  // cut too short to be read at all
+    return read;
 }
 
 BOOL CSwf::OpenPlainCopy()
@@ -95,8 +100,10 @@ BOOL CSwf::OpenPlainCopy()
         CRawFile copy;
         if (!m_pTempPlace->Create(attempt, copy, m_strTempPath))
             break;
-        const int result = WritePlainForm(m_file, copy);
-        if (result == 0) {
+        bool cutShort = false;
+        const int result = WritePlainForm(m_file, copy, &cutShort);
+        if (result == 0 || (cutShort && m_bTakeCutShort)) {
+            m_bCutShort = cutShort;
             // The copy's own handle reads it back: a second open could be
             // refused, and an interrupted program may delete the copy while
             // it is open.
@@ -186,6 +193,11 @@ void CSwf::SetMessageHwnd(HWND window)
 void CSwf::SetOutputSet(COutputSet* set)
 {
     m_pOutputSet = set;
+}
+
+void CSwf::SetTakeCutShort(bool take)
+{
+    m_bTakeCutShort = take;
 }
 
 void CSwf::SetTempCopyPlace(CTempCopyPlace* place)

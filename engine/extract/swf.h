@@ -47,6 +47,11 @@ public:
     // place. Null (the default) writes the files under their own names. The
     // set must outlive the calls.
     void SetOutputSet(COutputSet* set);
+    // Whether ReadSwf takes a compressed movie whose body is cut short as
+    // the part that inflates (the default is to fail it). IsCutShort then
+    // says it was.
+    void SetTakeCutShort(bool take);
+    bool IsCutShort() const { return m_bCutShort; }
     // Writes the stream sound to outputPath and the event sound to its
     // "_event.mp3" companion. A file is made only when sound reaches it.
     // 1 when any file was written and every file was written whole, else 0. A file that cannot be created or written stops
@@ -84,6 +89,8 @@ private:
     std::string m_strTempPath;  // the temporary copy this reader made; empty when none
     CTempCopyPlace* m_pTempPlace;  // where it is made; never null
     COutputSet* m_pOutputSet;      // null: files written under their own names
+    bool m_bTakeCutShort;
+    bool m_bCutShort;  // the movie read is the part of a cut-short body that inflates
     SwfFailure m_failure;
     std::vector<SSilentSound> m_silent;
 };

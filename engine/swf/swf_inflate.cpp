@@ -38,7 +38,7 @@ private:
 
 }  // namespace
 
-int InflateSwf(CRawFile& source, CRawFile& destination)
+int InflateSwf(CRawFile& source, CRawFile& destination, bool* cutShort)
 {
     std::unique_ptr<BYTE[]> input(new (std::nothrow) BYTE[kInputChunk]);
     std::unique_ptr<BYTE[]> output(new (std::nothrow) BYTE[kOutputChunk]);
@@ -66,8 +66,15 @@ int InflateSwf(CRawFile& source, CRawFile& destination)
     for (;;) {
         if (stream.avail_in == 0) {
             const DWORD read = source.Read(input.get(), kInputChunk);
-            if (read == 0)
-                return Z_DATA_ERROR;  // the stream is cut short
+            if (read == 0) {
+                // The stream is cut short: what it gave is kept.
+                const DWORD filled = kOutputChunk - stream.avail_out;
+                if (destination.Write(output.get(), filled) != filled)
+                    return kWriteFailed;
+                if (cutShort != nullptr)
+                    *cutShort = true;
+                return Z_DATA_ERROR;
+            }
             stream.next_in = input.get();
             stream.avail_in = read;
         }

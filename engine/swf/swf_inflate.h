@@ -13,5 +13,6 @@ constexpr unsigned long long kMaxPlainSwfLength = 0xFFFFFFFFull;
 // is written then); -1 when the source is shorter than 8 bytes or a write
 // fails; Z_DATA_ERROR when the body is not a complete zlib stream;
 // Z_BUF_ERROR when the plain movie would exceed kMaxPlainSwfLength;
-// Z_MEM_ERROR when memory runs out.
-int InflateSwf(CRawFile& source, CRawFile& destination);
+// Z_MEM_ERROR when memory runs out. A body cut short gives Z_DATA_ERROR
+// too, with what it inflated to written and *cutShort set (when given).
+int InflateSwf(CRawFile& source, CRawFile& destination, bool* cutShort = nullptr);

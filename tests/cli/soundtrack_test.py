@@ -15,7 +15,8 @@ render  a movie of our own with known placements: an MP3 event sound that
 bounds  --max-seconds: a movie of 65,000 frames at 1/256 frame a second (six
         months) gives a track cut at the limit, in MP3 and WAV, with the
         line, --json's "cut" and exit status 1 saying so; 0 is no limit, and
-        a track within the limit is whole.
+        a track within the limit is whole. A compressed movie cut short
+        gives the track of the frames that inflate, and says so (exit 1).
 corpus  every movie of the shared corpus renders without a crash or a hang,
         and every soundtrack written decodes to the length its JSON gives;
         the streams of ffmpeg's own movies, whose blocks hold less audio
@@ -252,6 +253,25 @@ def check_bounds(conv):
         track = (lines[0].get("soundtrack") or {}) if lines else {}
         check(status == 0 and track.get("cut") is False and round(track.get("seconds", 0) * 44100) == 3 * FRAME,
               "bounds: --max-seconds %s keeps a 3-frame track whole: exit %s, %s" % (limit, status, track))
+
+    # A compressed movie of 60 stream blocks, one a frame, cut short in its
+    # middle: the frames that inflate are rendered.
+    blocks = [sw.tag(sw.SOUND_STREAM_BLOCK, tone(FRAME / 44100, 44100, freq=300 + 10 * i), long_form=True) + show
+              for i in range(60)]
+    head = sw.tag(sw.SOUND_STREAM_HEAD, struct.pack("<BBH", 0x3E, 0x3E, FRAME))
+    packed = sw.compress(sw.movie(head + b"".join(blocks), rate=12.0, frames=60))
+    write(os.path.join(folder, "cut.swf"), packed[:len(packed) // 2])
+    status, lines = run_json(conv, "--soundtrack", "-o", "out", "cut.swf")
+    line = lines[0] if lines else {}
+    track = line.get("soundtrack") or {}
+    frames = track.get("frames", 0)
+    said = "movie cut short: its track holds the %d frames read" % frames
+    check(status == 1 and track.get("cut_short") is True and 0 < frames < 60 and line.get("outcome", [])[1:] == [said]
+          and track.get("file"), "bounds: a movie cut short gives the track of its frames read: exit %s, %s"
+          % (status, line))
+    path = os.path.join(folder, "out", "cut_soundtrack.mp3")
+    check(os.path.isfile(path) and abs(len(decode(path)) // 2 - frames * FRAME) <= SLACK,
+          "bounds: the track of a movie cut short lasts its %d frames" % frames)
 
 
 def check_corpus(conv, corpus):

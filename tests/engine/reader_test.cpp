@@ -5,6 +5,7 @@
 #include "swf_unlzma.h"
 #include "temp_folder.h"
 
+#include <algorithm>
 #include <thread>
 #include <zlib.h>
 
@@ -410,6 +411,38 @@ TEST_F(ReaderTest, EveryTruncationOfACompressedMovieFailsCleanly)
         EXPECT_EQ(swf.ReadSwf(Put("cut.swf", Bytes(packed.begin(), packed.begin() + t)).c_str()), 0);
         EXPECT_TRUE(TempCopies().empty());
     }
+}
+
+// Asked to, a reader takes a zlib movie cut short as what inflates: a start
+// of the plain movie, read once it holds the whole header.
+TEST_F(ReaderTest, EveryTruncationOfACompressedMovieTakenAsWhatInflates)
+{
+    const Bytes plain = PlainMovie({}, Tag(kSoundStreamBlock, StreamBlock(Text("sound"))));
+    const Bytes packed = Compress(plain);
+    int taken = 0;
+    for (std::size_t t = 0; t < packed.size(); ++t) {
+        SCOPED_TRACE("length " + std::to_string(t));
+        {
+            CSwf swf;
+            swf.SetTakeCutShort(true);
+            if (swf.ReadSwf(Put("cut.swf", Bytes(packed.begin(), packed.begin() + t)).c_str()) == 2) {
+                ++taken;
+                EXPECT_TRUE(swf.IsCutShort());
+                EXPECT_EQ(swf.m_nTagOffset, 21);
+                const Bytes read = Slurp("tmp.swf");
+                EXPECT_TRUE(read.size() >= 21 && read.size() <= plain.size() &&
+                            std::equal(read.begin(), read.end(), plain.begin()));
+            } else {
+                EXPECT_FALSE(swf.IsCutShort());
+            }
+        }
+        EXPECT_TRUE(TempCopies().empty());
+    }
+    EXPECT_GT(taken, 0);
+    CSwf whole;
+    whole.SetTakeCutShort(true);
+    ASSERT_EQ(whole.ReadSwf(Put("whole.swf", packed).c_str()), 2);
+    EXPECT_FALSE(whole.IsCutShort());
 }
 
 // LZMA has no checksum, and its last bytes may hold no more output: a cut

@@ -92,13 +92,17 @@ void ConvertSounds(CSwf& swf, const MovieJob& job, const ConvertSettings& settin
     result->yielded = !result->outcome.empty();
     if (!result->yielded)
         result->outcome.push_back(kNoSound);
-    // What the track lacks, right after its file.
-    if (!result->soundtrack.file.empty() && result->soundtrack.report.bCut) {
-        result->incomplete = true;
-        result->outcome.insert(result->outcome.begin() + 1, "soundtrack cut at " +
-                                                                JsonNumber(settings.choices.fMaxSeconds) +
-                                                                " seconds (--max-seconds)");
+    // What the track lacks, right after its file (or that none was written).
+    std::vector<std::string> lacks;
+    if (!result->soundtrack.file.empty() && result->soundtrack.report.bCut)
+        lacks.push_back("soundtrack cut at " + JsonNumber(settings.choices.fMaxSeconds) + " seconds (--max-seconds)");
+    if (swf.IsCutShort()) {
+        result->cutShort = true;
+        lacks.push_back("movie cut short: its track holds the " + std::to_string(result->soundtrack.report.nFrames) +
+                        " frames read");
     }
+    result->incomplete = !lacks.empty();
+    result->outcome.insert(result->outcome.begin() + 1, lacks.begin(), lacks.end());
     // Each sound that gave nothing, named, with why.
     for (const SSilentSound& sound : files.silent)
         result->outcome.push_back(DescribeSilentSound(sound));
@@ -111,6 +115,9 @@ MovieResult ConvertMovie(const MovieJob& job, int rowNo, const ConvertSettings& 
     MovieResult result;
     CSwf swf;
     swf.SetTempCopyPlace(settings.tempCopies);
+    // A soundtrack renders the frames that can be read of a compressed movie
+    // cut short, and says so.
+    swf.SetTakeCutShort(settings.choices.bSoundtrack && !settings.info);
     const bool readable = swf.ReadSwf(job.path.c_str()) != 0;
     // Taken even after success: a copy may have been made on a second try.
     std::string tempFailure = settings.tempCopies != nullptr ? settings.tempCopies->TakeFailure() : std::string();

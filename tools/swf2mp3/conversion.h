@@ -33,7 +33,8 @@ struct MovieResult {
     std::vector<std::string> outcome;  // each file written, or why nothing was
     bool yielded = false;              // sound written (or in place); with --info, the header read
     bool skipped = false;              // its files were in place already
-    bool incomplete = false;           // written, but not all of it: a soundtrack cut
+    bool incomplete = false;           // written, but not all of it: a soundtrack cut, a movie cut short
+    bool cutShort = false;             // the movie's compressed body ends early; what inflates was read
     std::string complaint;             // a failure, for standard error; empty when none
     std::string signature;             // the movie's first three bytes; empty when unreadable
     std::vector<SMovieSound> sounds;   // with --json, --each or --sprites

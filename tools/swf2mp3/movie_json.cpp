@@ -53,7 +53,7 @@ std::string CueJson(const SCue& cue)
            (starter.kind == SStarter::kClip ? std::to_string(starter.nClip) : JsonString(StarterText(starter))) + "}";
 }
 
-std::string SoundtrackJson(const SoundtrackResult& track)
+std::string SoundtrackJson(const SoundtrackResult& track, bool movieCutShort)
 {
     const SSoundtrackReport& report = track.report;
     std::string cues;
@@ -66,7 +66,8 @@ std::string SoundtrackJson(const SoundtrackResult& track)
            ",\"scripted\":" + (report.bScripted ? "true" : "false") +
            ",\"actions\":{\"honoured\":" + std::to_string(report.actions.nHonoured) +
            ",\"left_out\":" + std::to_string(report.actions.nLeftOut) + "}" +
-           ",\"cut\":" + (!track.file.empty() && report.bCut ? "true" : "false") + ",\"left_out\":" +
+           ",\"cut\":" + (!track.file.empty() && report.bCut ? "true" : "false") +
+           ",\"cut_short\":" + (movieCutShort ? "true" : "false") + ",\"left_out\":" +
            JsonStrings(report.leftOut) + ",\"cues\":[" + cues + "]}";
 }
 
@@ -86,6 +87,6 @@ std::string MovieJsonLine(const MovieResult& result)
         line += (i > 0 ? "," : "") + SoundJson(result.sounds[i]);
     line += "]";
     if (result.hasSoundtrack)
-        line += ",\"soundtrack\":" + SoundtrackJson(result.soundtrack);
+        line += ",\"soundtrack\":" + SoundtrackJson(result.soundtrack, result.cutShort);
     return line + "}";
 }

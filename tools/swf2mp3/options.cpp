@@ -79,7 +79,10 @@ const char kHelpText[] =
     "               own or read of what a viewer decides: Sound objects' start,\n"
     "               stop and setVolume (without a target: every sound), and\n"
     "               stopAllSounds, are heard. Button sounds and what scripts do\n"
-    "               past that point are left out, and --json says so\n"
+    "               past that point are left out, and --json says so. Of a\n"
+    "               compressed movie cut short, the track holds the frames that\n"
+    "               inflate; the line says \"movie cut short\", --json\n"
+    "               \"cut_short\": true, and the exit status is 1\n"
     "                 swf2mp3 --soundtrack cartoon.swf\n"
     "  --cues       the soundtrack's cue list beside it, NAME_soundtrack.txt, in\n"
     "               Audacity's label format: a line for each event sound started on\n"
@@ -147,8 +150,8 @@ const char kHelpText[] =
     "\n"
     "Exit status: 0 every movie yielded sound or was skipped (with --info:\n"
     "every header was read); 1 some movie did not, a soundtrack was cut at\n"
-    "--max-seconds, a folder held no movie, or a subfolder or a file could not be\n"
-    "read or written; 2 a usage error, an output folder that cannot be made,\n"
+    "--max-seconds or holds the frames of a movie cut short, a folder held no\n"
+    "movie, or a subfolder or a file could not be read or written; 2 a usage error, an output folder that cannot be made,\n"
     "or a PATH that does not exist (the other PATHs are still converted).\n"
     "An interrupt ends the run with the usual status for it.\n";
 
