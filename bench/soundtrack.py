@@ -11,7 +11,10 @@
   frames, against the plain movie's soundtrack (target: at most 1.5x);
 - the peak resident memory of --soundtrack of a movie of one-minute event
   sounds started one after another, 53 MB of them decoded: only those that
-  play and 16 MiB of those that stopped are kept.
+  play and 16 MiB of those that stopped are kept;
+- the peak resident memory of --soundtrack of a 57 MB movie of four
+  one-hour MP3 event sounds started at frame 1 (1.2 GB decoded; target:
+  128 MiB): a sound that long is decoded as it plays.
 
     soundtrack.py CONVERTER WORKDIR MINUTES LONG REPEATS
 """
@@ -31,6 +34,7 @@ from sound import SOURCE  # noqa: E402
 PLACE_OBJECT2, REMOVE_OBJECT2, DEFINE_SPRITE = 26, 28, 39
 STARTS = 2000
 SOUNDS_IN_A_ROW = 20
+LONG_SOUNDS = 4
 
 
 def adpcm_packets(work, minutes, source):
@@ -96,6 +100,17 @@ def sounds_in_a_row():
     return sw.movie(tags, rate=rate, frames=min(SOUNDS_IN_A_ROW * minute, 65535))
 
 
+def long_sounds(work):
+    """Four one-hour MP3 event sounds (32 kbit/s, 44.1 kHz mono: 14 MB each),
+    all started in the movie's one frame."""
+    mp3 = os.path.join(work, "hour.mp3")
+    subprocess.run(FFMPEG + ["-f", "lavfi", "-i", "sine=f=440:r=44100:d=3600", "-ac", "1", "-c:a", "libmp3lame",
+                             "-b:a", "32k", "-write_xing", "0", "-id3v2_version", "0", mp3], check=True)
+    with open(mp3, "rb") as f:
+        data = f.read()
+    return sw.movie(b"".join(sw.define_sound(i + 1, data) for i in range(LONG_SOUNDS)) + sw.tag(sw.SHOW_FRAME))
+
+
 def main():
     converter, work, minutes, long_minutes, repeats = (sys.argv[1], sys.argv[2], int(sys.argv[3]),
                                                        int(sys.argv[4]), int(sys.argv[5]))
@@ -138,6 +153,13 @@ def main():
         f.write(sounds_in_a_row())
     print("peak RSS of --soundtrack of %d one-minute event sounds in a row: %.1f MiB"
           % (SOUNDS_IN_A_ROW, peak_rss_mib([converter, "--soundtrack", "-o", out, in_a_row], work)))
+
+    hours = os.path.join(work, "hours.swf")
+    with open(hours, "wb") as f:
+        f.write(long_sounds(work))
+    print("peak RSS of --soundtrack of %d one-hour MP3 event sounds at once (%.0f MB movie): %.1f MiB "
+          "(target <= 128 MiB)" % (LONG_SOUNDS, os.path.getsize(hours) / 1e6,
+                                   peak_rss_mib([converter, "--soundtrack", "-o", out, hours], work)))
 
 
 if __name__ == "__main__":

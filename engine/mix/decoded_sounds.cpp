@@ -20,7 +20,7 @@ std::shared_ptr<const SDecodedSound> CDecodedSounds::Get(const SSoundDefinition&
         return entry.kept;
     std::shared_ptr<const SDecodedSound> decoded = entry.any.lock();
     if (!decoded) {
-        decoded = DecodeEventSound(m_file, sound);
+        decoded = DecodeEventSound(m_file, sound, m_nWholeLimit);
         if (!decoded) {
             entry.bUndecodable = true;
             *first = true;
@@ -39,7 +39,10 @@ void CDecodedSounds::Trim()
     while (m_nKept > m_nBudget) {
         SEntry* oldest = nullptr;
         for (auto& entry : m_entries) {
-            if (entry.second.kept && (oldest == nullptr || entry.second.nUsed < oldest->nUsed))
+            // A sound decoded as it plays holds no samples here: it stays
+            // known as such.
+            if (entry.second.kept && BytesOf(*entry.second.kept) > 0 &&
+                (oldest == nullptr || entry.second.nUsed < oldest->nUsed))
                 oldest = &entry.second;
         }
         if (oldest == nullptr)

@@ -3,7 +3,8 @@
 // the sounds that have stopped, the most recently started are kept, up to a
 // budget of bytes, for when they start again. A movie of many long sounds
 // then holds only those that play, while a short sound started thousands of
-// times is decoded once.
+// times is decoded once. A sound that decodes to more than a limit is held
+// by none: each voice decodes it as it plays.
 #pragma once
 
 #include "decoded_sound.h"
@@ -13,10 +14,14 @@
 
 class CDecodedSounds {
 public:
-    CDecodedSounds(CRawFile& file, size_t budget) : m_file(file), m_nBudget(budget) {}
+    CDecodedSounds(CRawFile& file, size_t budget, size_t wholeLimit = ~size_t(0))
+        : m_file(file), m_nBudget(budget), m_nWholeLimit(wholeLimit)
+    {
+    }
 
-    // The sound decoded. nullptr when it does not decode; *first is then
-    // true the first time that sound is asked for.
+    // The sound decoded, or for one past the limit, its rate and channels
+    // only, known to be decoded as it plays. nullptr when it does not
+    // decode; *first is then true the first time that sound is asked for.
     std::shared_ptr<const SDecodedSound> Get(const SSoundDefinition& sound, bool* first);
 
 private:
@@ -32,6 +37,7 @@ private:
 
     CRawFile& m_file;
     size_t m_nBudget;
+    size_t m_nWholeLimit;  // bytes of the longest sound decoded whole
     size_t m_nKept = 0;  // bytes of the sounds held here
     unsigned long long m_nClock = 0;
     std::map<WORD, SEntry> m_entries;

@@ -26,17 +26,18 @@ DWORD AtRate(DWORD pos44, DWORD rate)
 
 }  // namespace
 
-CEventVoice::CEventVoice(std::shared_ptr<const SDecodedSound> sound, WORD id, const SSoundInfo& info,
-                         SoundTime start)
-    : m_sound(std::move(sound)), m_nId(id), m_info(info), m_nStart(start), m_nStop(kNever), m_nNoLoopFrom(kNever),
+CEventVoice::CEventVoice(std::shared_ptr<const SDecodedSound> sound, std::unique_ptr<CEventSamples> samples, WORD id,
+                         const SSoundInfo& info, SoundTime start)
+    : m_sound(std::move(sound)), m_samples(std::move(samples)), m_nId(id), m_info(info), m_nStart(start), m_nStop(kNever), m_nNoLoopFrom(kNever),
       m_nEnd(start), m_nIn(0), m_nOut(0), m_nLoops(std::max<DWORD>(1, info.nLoops)), m_nLoop(0), m_nPos(0),
       m_nPlayed(0), m_bInputDone(false), m_bFlushed(false), m_bDone(false), m_bResampled(false), m_nEnvAt(0)
 {
     const DWORD rate = m_sound->nRate;
-    const DWORD frames = m_sound->Frames();
+    const DWORD frames = m_samples->Frames();
     m_nIn = info.bHasIn ? std::min(AtRate(info.nIn44, rate), frames) : 0;
     m_nOut = info.bHasOut ? std::min(AtRate(info.nOut44, rate), frames) : frames;
     m_nPos = m_nIn;
+    m_samples->Restart(m_nIn);
     m_bDone = m_nOut <= m_nIn;
     m_bResampled = rate != kMixRate;
     // The sound keeps its channels: the mixer puts mono into both sides at
@@ -45,7 +46,10 @@ CEventVoice::CEventVoice(std::shared_ptr<const SDecodedSound> sound, WORD id, co
         m_bDone = !m_resampler.Open(rate, m_sound->nChannels, kMixRate, m_sound->nChannels);
     m_resampled.SetChannels(m_sound->nChannels);
     if (!m_bDone) {
-        const unsigned long long part = (static_cast<unsigned long long>(m_nOut - m_nIn) * kMixRate + rate / 2) / rate;
+        // A sound decoded as it plays ends about where its tag says.
+        const DWORD out = frames != kUnknownFrames ? m_nOut : std::min(m_nOut, m_sound->nDeclaredFrames);
+        const DWORD frames44 = out > m_nIn ? out - m_nIn : 0;
+        const unsigned long long part = (static_cast<unsigned long long>(frames44) * kMixRate + rate / 2) / rate;
         m_nEnd = start + part * m_nLoops;
     }
 }
@@ -75,16 +79,17 @@ void CEventVoice::EndOfMovie(SoundTime end)
 
 bool CEventVoice::NextLoop(SoundTime boundary)
 {
-    if (++m_nLoop >= m_nLoops || boundary >= m_nNoLoopFrom)
+    // A part that gave nothing gives nothing again.
+    if (++m_nLoop >= m_nLoops || boundary >= m_nNoLoopFrom || m_nPos == m_nIn)
         return false;
     m_nPos = m_nIn;
+    m_samples->Restart(m_nIn);
     return true;
 }
 
 DWORD CEventVoice::Produce(short* out, DWORD count)
 {
     const int channels = m_sound->nChannels;
-    const short* samples = m_sound->samples.data();
     DWORD done = 0;
     while (done < count) {
         if (m_bResampled && m_resampled.Frames() > 0) {
@@ -103,20 +108,24 @@ DWORD CEventVoice::Produce(short* out, DWORD count)
             m_resampler.Finish(m_resampled);
             continue;
         }
+        // About as much input as the output asked for needs, when resampled.
+        const DWORD need = m_bResampled ? static_cast<DWORD>(static_cast<unsigned long long>(count - done) *
+                                                                 m_sound->nRate / kMixRate + 1)
+                                        : count - done;
+        const DWORD want = std::min(m_nOut - m_nPos, need);
+        DWORD got = 0;
+        const short* samples = m_samples->Next(want, &got);
         if (m_bResampled) {
-            // About as much input as the output asked for needs.
-            const DWORD need = static_cast<DWORD>(
-                static_cast<unsigned long long>(count - done) * m_sound->nRate / kMixRate + 1);
-            const DWORD feed = std::min(m_nOut - m_nPos, need);
-            m_resampler.Convert(samples + static_cast<size_t>(m_nPos) * channels, feed, m_resampled);
-            m_nPos += feed;
+            if (got > 0)
+                m_resampler.Convert(samples, got, m_resampled);
         } else {
-            const DWORD n = std::min(count - done, m_nOut - m_nPos);
-            std::copy(samples + static_cast<size_t>(m_nPos) * channels,
-                      samples + static_cast<size_t>(m_nPos + n) * channels, out + static_cast<size_t>(done) * channels);
-            m_nPos += n;
-            done += n;
+            std::copy(samples, samples + static_cast<size_t>(got) * channels, out + static_cast<size_t>(done) * channels);
+            done += got;
         }
+        m_nPos += got;
+        // The part ends at its out-point, or where the sound does.
+        if (got < want)
+            m_nOut = m_nPos;
         if (m_nPos >= m_nOut && !NextLoop(m_nStart + m_nPlayed + done))
             m_bInputDone = true;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "decoded_sound.h"
+#include "event_samples.h"
 #include "pcm_queue.h"
 #include "resampler.h"
 #include "voice.h"
@@ -12,7 +13,9 @@
 
 class CEventVoice final : public CVoice {
 public:
-    CEventVoice(std::shared_ptr<const SDecodedSound> sound, WORD id, const SSoundInfo& info, SoundTime start);
+    // sound gives the rate and channels, samples the sound itself.
+    CEventVoice(std::shared_ptr<const SDecodedSound> sound, std::unique_ptr<CEventSamples> samples, WORD id,
+                const SSoundInfo& info, SoundTime start);
     bool Mix(float* mix, SoundTime from, DWORD count) override;
     void EndOfMovie(SoundTime end) override;
     SoundTime Reached() const override { return m_nStart + m_nPlayed; }
@@ -39,6 +42,7 @@ private:
     float Gain(int channel, unsigned long long position);
 
     std::shared_ptr<const SDecodedSound> m_sound;
+    std::unique_ptr<CEventSamples> m_samples;
     WORD m_nId;
     SSoundInfo m_info;
     SoundTime m_nStart;

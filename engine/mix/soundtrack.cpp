@@ -57,7 +57,7 @@ public:
     CSoundtrack(CRawFile& file, const SMovieModel& model, IPcmSink& out, SoundTime limit,
                 const SSoundtrackSettings& settings, SSoundtrackReport& report)
         : m_file(file), m_model(model), m_out(out), m_nLimit(limit), m_report(report),
-          m_decoded(file, settings.nDecodedBudget)
+          m_decoded(file, settings.nDecodedBudget, settings.nWholeSoundBytes)
     {
     }
 
@@ -219,7 +219,8 @@ private:
             cue.name = name->second;
         cue.starter = starter;
         m_cues.push_back(std::move(cue));
-        std::unique_ptr<CEventVoice> voice(new CEventVoice(std::move(decoded), sound.nId, info, time));
+        std::unique_ptr<CEventSamples> samples = MakeEventSamples(m_file, sound, decoded);
+        std::unique_ptr<CEventVoice> voice(new CEventVoice(std::move(decoded), std::move(samples), sound.nId, info, time));
         voice->ReportEndTo(&m_cues.back().nEnd);
         voice->SetGroup(group);
         const float level = Level(group);

@@ -24,6 +24,10 @@ struct SSoundtrackSettings {
     // Bytes of decoded event sounds kept for their next start once they
     // stop playing (those that play are held whatever their size).
     size_t nDecodedBudget = 16 * 1024 * 1024;
+    // Bytes of the longest event sound decoded whole and shared by its
+    // voices (12 s of 44.1 kHz stereo); a longer one is decoded by each
+    // voice as it plays.
+    size_t nWholeSoundBytes = 2 * 1024 * 1024;
 };
 
 // One start of an event sound placed on the track: a line of its cue list.

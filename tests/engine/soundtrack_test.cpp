@@ -869,6 +869,14 @@ TEST_F(SoundtrackTest, DecodedSoundsAreKeptWithinTheirBudget)
     EXPECT_TRUE(older.expired()) << "the least recently started goes first";
     EXPECT_FALSE(newer.expired());
 
+    CDecodedSounds limited(swf.m_file, bytes, bytes - 1);
+    std::shared_ptr<const SDecodedSound> long1 = limited.Get(one, &first);
+    ASSERT_TRUE(long1);
+    EXPECT_TRUE(long1->bDecodedAsItPlays && long1->samples.empty()) << "past the limit, not held";
+    EXPECT_EQ(44100u, long1->nRate);
+    EXPECT_EQ(1, long1->nChannels);
+    EXPECT_EQ(1000u, long1->nDeclaredFrames);
+
     const SSoundDefinition& undecodable = *model.Sound(3);
     EXPECT_FALSE(room.Get(undecodable, &first));
     EXPECT_TRUE(first);
@@ -885,6 +893,25 @@ TEST_F(SoundtrackTest, SoundsDecodedAgainSoundTheSame)
     const Track kept = Render(tags);
     EXPECT_EQ(5u * kFrame, kept.Frames());
     EXPECT_EQ(kept.pcm, Render(tags, "00 0C", none).pcm);
+}
+
+// A sound past the limit of those decoded whole is decoded by each voice as
+// it plays: in and out points (past its end too), loops, envelopes, other
+// rates, no-multiple and sync stop give the very same samples.
+TEST_F(SoundtrackTest, SoundsDecodedAsTheyPlaySoundAsThoseDecodedWhole)
+{
+    const Bytes tags = Concat({Sound(1, 1000, 100), Sound(2, 2000, 2 * kFrame), Sound(3, 3000, 500, kPcm22Mono),
+                               Start(1, Cut(10, 60, 3)), Start(2),
+                               Start(3, Envelope({{{0, 0, 0}}, {{800, 32768, 16384}}})), Frame(),
+                               Start(2, NoMultiple()), Start(3, Cut(100, 5000, 2)), Frame(), Start(2, SyncStop()),
+                               Start(1, Cut(200, -1, 5)), Start(1, Cut(-1, -1, 40)), Frame(), Frame()});
+    SSoundtrackSettings asTheyPlay;
+    asTheyPlay.nWholeSoundBytes = 0;
+    const Track whole = Render(tags);
+    const Track played = Render(tags, "00 0C", asTheyPlay);
+    EXPECT_EQ(whole.report.nStarts, played.report.nStarts);
+    EXPECT_EQ(whole.Runs(), played.Runs());
+    EXPECT_EQ(whole.pcm, played.pcm);
 }
 
 }  // namespace
