@@ -52,7 +52,7 @@ void CStreamVoice::Block(CRawFile& file, DWORD offset, DWORD length, SoundTime f
     }
     m_bBlockInFrame = true;
     DWORD skip = m_bMp3 ? kStreamBlockLead : 0;
-    ReadFileRange(file, offset, length, [&](const BYTE* data, DWORD n) {
+    ReadFileRange(file, offset, length, m_readBuffer, [&](const BYTE* data, DWORD n) {
         const DWORD skipped = std::min(skip, n);
         skip -= skipped;
         return m_source.Feed(data + skipped, n - skipped);

@@ -3,6 +3,7 @@
 // until they are mixed.
 #pragma once
 
+#include "file_range.h"
 #include "pcm_queue.h"
 #include "resampler.h"
 #include "sound_decoder.h"
@@ -58,4 +59,5 @@ private:
     CPcmQueue m_queue;  // frames at 44.1 kHz not yet mixed, in the stream's channels
     CResampler m_resampler;
     CSoundSource m_source;
+    CReadBuffer m_readBuffer;  // each block is read through it
 };
