@@ -273,12 +273,9 @@ public:
         return true;
     }
 
-    // A failed write of a file that was never created failed to create it.
     bool WriteFailed(COutput& out)
     {
-        Fail(out.file.Created() ? SwfFailure::kWriteOutput : SwfFailure::kCreateOutput, out.path,
-             out.file.GetError());
-        m_result.failure.reason = out.file.GetErrorText();
+        m_result.failure = OutputFailure(out.path, out.file.Created(), out.file.GetError(), out.file.GetErrorText());
         return false;
     }
 

@@ -145,18 +145,10 @@ private:
         return m_stream.Finish() || WriteFailed(m_streamFile, m_szOutputPath);
     }
 
-    // A failed write of a file that was never created failed to create it.
+    // Records the file's failure; false, which stops the walk.
     bool WriteFailed(const CSoundFile& file, const char* path)
     {
-        return Fail(file.Created() ? SwfFailure::kWriteOutput : SwfFailure::kCreateOutput, path, file.GetError());
-    }
-
-    // Records the failure; false, which stops the walk.
-    bool Fail(SwfFailure::Kind kind, const char* path, DWORD error)
-    {
-        m_failure.kind = kind;
-        m_failure.path = path;
-        m_failure.error = error;
+        m_failure = OutputFailure(path, file.Created(), file.GetError(), file.GetErrorText());
         return false;
     }
 

@@ -23,3 +23,7 @@ struct SwfFailure {
 // "Cannot write C:\out\song.mp3: There is not enough space on the disk." An
 // empty text for kNone.
 std::string DescribeSwfFailure(const SwfFailure& failure);
+// The failure of a file's create or write: a failed write of a file that was
+// never created failed to create it. error is the system's code, reason the
+// words when they are not the system's.
+SwfFailure OutputFailure(const std::string& path, bool created, DWORD error, const std::string& reason);

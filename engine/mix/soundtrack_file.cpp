@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "movie_model.h"
-#include "output_set.h"
-#include "timeline_player.h"
-#include "pcm_writer.h"
+#include "pcm_file.h"
 #include "same_file.h"
 #include "swf.h"
 #include "swf_failure.h"
+#include "timeline_player.h"
 #include "work_progress.h"
 
 namespace {
@@ -23,9 +22,10 @@ class CSoundtrackFile final : public IPcmSink {
 public:
     CSoundtrackFile(const std::string& path, const std::string& moviePath, EAudioFormat format, COutputSet* set,
                     SoundtrackResult& result, CWorkProgress* progress, unsigned long long timelineFrames)
-        : m_path(path), m_moviePath(moviePath), m_writer(MakePcmWriter(format)), m_pSet(set), m_result(result),
-          m_pProgress(progress), m_nTimelineFrames(timelineFrames)
+        : m_path(path), m_moviePath(moviePath), m_result(result), m_pProgress(progress),
+          m_nTimelineFrames(timelineFrames)
     {
+        m_file.Name(path, format, set);
     }
 
     bool OnPcm(const short* samples, DWORD frames) override
@@ -33,7 +33,7 @@ public:
         m_nRendered += frames;
         if (m_pProgress != nullptr)
             m_pProgress->Part(m_nRendered, m_nTimelineFrames);
-        if (!m_bOpen) {
+        if (!m_file.Created()) {
             bool silent = true;
             for (DWORD i = 0; i < 2 * frames && silent; ++i)
                 silent = samples[i] == 0;
@@ -51,10 +51,10 @@ public:
     // mixes to nothing.
     void Finish(bool sound)
     {
-        if (!m_bOpen && (!sound || !Open()))
+        if (!m_file.Created() && (!sound || !Open()))
             return;
-        if (!m_writer->Close()) {
-            Fail("Cannot write ");
+        if (!m_file.Close()) {
+            Fail();
             return;
         }
         m_result.file = m_path;
@@ -63,27 +63,22 @@ public:
     // After a failure: what was written stays, closed.
     void Abandon()
     {
-        if (m_bOpen)
-            m_writer->Close();
+        if (m_file.Created())
+            m_file.Close();
     }
 
 private:
     bool Open()
     {
-        m_bOpen = true;
+        SwfFailure failure;
         if (IsSameFile(m_path.c_str(), m_moviePath.c_str())) {
-            SwfFailure failure;
             failure.kind = SwfFailure::kOutputIsSource;
             failure.path = m_path;
             m_result.failure = DescribeSwfFailure(failure);
-            m_bOpen = false;
             return false;
         }
-        const std::string writePath = m_pSet != nullptr ? m_pSet->Add(m_path) : m_path;
-        if (!m_writer->Open(writePath.c_str(), kMixRate, 2)) {
-            m_bOpen = false;
-            return Fail("Cannot create ");
-        }
+        if (!m_file.Create(kMixRate, 2))
+            return Fail();
         // The silence held back.
         const std::vector<short> silence(2 * 4096, 0);
         while (m_nSilence > 0) {
@@ -97,22 +92,21 @@ private:
 
     bool Write(const short* samples, DWORD frames)
     {
-        return m_writer->Write(samples, frames) || Fail("Cannot write ");
+        return m_file.Write(samples, frames) || Fail();
     }
 
-    bool Fail(const char* what)
+    // The file's failure, in the words of every file's failure.
+    bool Fail()
     {
         if (m_result.failure.empty())
-            m_result.failure = what + m_path + ": " + m_writer->GetError();
+            m_result.failure = DescribeSwfFailure(OutputFailure(m_path, m_file.Created(), 0, m_file.GetError()));
         return false;
     }
 
     std::string m_path;
     std::string m_moviePath;
-    std::unique_ptr<IPcmWriter> m_writer;
-    COutputSet* m_pSet;
+    CPcmFile m_file;
     SoundtrackResult& m_result;
-    bool m_bOpen = false;
     unsigned long long m_nSilence = 0;
     CWorkProgress* m_pProgress;
     unsigned long long m_nTimelineFrames;  // sample frames of the main timeline's time

@@ -157,3 +157,8 @@ void COutputSet::DeleteAllForExit()
     for (const std::string& path : g_live)
         DeleteFileA(path.c_str());
 }
+
+std::string CreationPath(COutputSet* set, const std::string& path)
+{
+    return set != nullptr ? set->Add(path) : path;
+}

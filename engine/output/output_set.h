@@ -55,3 +55,7 @@ private:
     std::string m_strMainPath;
     std::vector<SEntry> m_entries;
 };
+
+// The name to create path's file under: with a set, the set's temporary
+// name for it (the file from now on part of the set); without, path itself.
+std::string CreationPath(COutputSet* set, const std::string& path);

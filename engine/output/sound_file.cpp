@@ -37,8 +37,7 @@ void CSoundFile::Open(const char* path, EAudioFormat format, COutputSet* set)
     m_nBytes = 0;
     m_nRate = 0;
     m_nChannels = 0;
-    m_writer.reset();
-    m_pcmError.clear();
+    m_pcm.Name(m_path, format, set);
     m_nResampleRate = 0;
 }
 
@@ -49,31 +48,18 @@ DWORD CSoundFile::GetError() const
 
 std::string CSoundFile::GetErrorText() const
 {
-    return !m_pcmError.empty() ? m_pcmError : SystemErrorText(m_sink.GetError());
-}
-
-std::string CSoundFile::CreatePath()
-{
-    return m_pSet != nullptr ? m_pSet->Add(m_path) : m_path;
-}
-
-bool CSoundFile::FailPcm(const std::string& reason)
-{
-    if (m_pcmError.empty())
-        m_pcmError = reason;
-    return false;
+    return m_pcm.Failed() ? m_pcm.GetError() : SystemErrorText(m_sink.GetError());
 }
 
 bool CSoundFile::WritePcm(const short* samples, DWORD frames, DWORD rate, int channels)
 {
-    if (!TakesPcm() || !m_pcmError.empty())
+    if (!TakesPcm() || m_pcm.Failed())
         return false;
     if (frames == 0)
         return true;
-    if (!m_writer) {
-        m_writer = MakePcmWriter(m_format);
-        if (!m_writer->Open(CreatePath().c_str(), rate, channels))
-            return FailPcm(m_writer->GetError());
+    if (!m_pcm.Created()) {
+        if (!m_pcm.Create(rate, channels))
+            return false;
         m_bCreated = true;
         m_nRate = rate;
         m_nChannels = channels;
@@ -85,7 +71,7 @@ bool CSoundFile::WritePcm(const short* samples, DWORD frames, DWORD rate, int ch
         if (!EndPcm())
             return false;
         if (!m_resampler.Open(rate, channels, m_nRate, m_nChannels))
-            return FailPcm("libswresample cannot be had to convert the sound to the file's rate and channels.");
+            return m_pcm.Fail("libswresample cannot be had to convert the sound to the file's rate and channels.");
         m_nResampleRate = rate;
         m_nResampleChannels = channels;
     }
@@ -95,14 +81,14 @@ bool CSoundFile::WritePcm(const short* samples, DWORD frames, DWORD rate, int ch
 bool CSoundFile::EndPcm()
 {
     if (m_nResampleRate == 0)
-        return m_pcmError.empty();
+        return !m_pcm.Failed();
     m_nResampleRate = 0;
     return m_resampler.Finish(*this);
 }
 
 bool CSoundFile::OnPcm(const short* samples, DWORD frames)
 {
-    return m_writer->Write(samples, frames) || FailPcm(m_writer->GetError());
+    return m_pcm.Write(samples, frames);
 }
 
 bool CSoundFile::Put(const BYTE* data, DWORD count)
@@ -111,7 +97,7 @@ bool CSoundFile::Put(const BYTE* data, DWORD count)
         return true;
     if (!m_bCreated) {
         // GetError then holds the reason; callers stop at the first failure.
-        if (!m_sink.Open(CreatePath().c_str()))
+        if (!m_sink.Open(CreationPath(m_pSet, m_path).c_str()))
             return false;
         m_bCreated = true;
     }
@@ -159,9 +145,5 @@ bool CSoundFile::Close()
     if (!TakesPcm())
         return m_sink.Close();
     EndPcm();
-    if (!m_writer)
-        return m_pcmError.empty();
-    if (!m_writer->Close())
-        FailPcm(m_writer->GetError());
-    return m_pcmError.empty();
+    return m_pcm.Close();
 }

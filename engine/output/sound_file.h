@@ -13,7 +13,7 @@
 #include "audio_format.h"
 #include "file_sink.h"
 #include "mp3_encoder.h"
-#include "pcm_writer.h"
+#include "pcm_file.h"
 #include "resampler.h"
 
 #include <memory>
@@ -69,13 +69,9 @@ public:
     bool Close();
 
 private:
-    // The name to create: the set's temporary name for the path, or the
-    // path itself.
-    std::string CreatePath();
     // Every MP3 byte goes through here, creating the file on the first.
     bool Put(const BYTE* data, DWORD count);
     bool OnPcm(const short* samples, DWORD frames) override;
-    bool FailPcm(const std::string& reason);
 
     CFileSink m_sink;
     std::string m_path;
@@ -86,9 +82,8 @@ private:
     DWORD m_nRate;
     int m_nChannels;
     // WAV and FLAC.
-    std::unique_ptr<IPcmWriter> m_writer;  // from the first PCM on
+    CPcmFile m_pcm;  // created at the first PCM
     CResampler m_resampler;
     DWORD m_nResampleRate;  // the sound being converted, 0 while none
     int m_nResampleChannels;
-    std::string m_pcmError;
 };
