@@ -1,5 +1,6 @@
-// One decoded sound on its way into a CSoundFile: its bytes are cut into
-// packets of whole codec frames and decoded; for an MP3 file the PCM is
+// The decoder of one sound on its way into a CSoundFile, or to a PCM sink
+// (the mixer's voices decode through it): its bytes are cut into packets of
+// whole codec frames and decoded; for an MP3 file the PCM is
 // encoded to MP3 at the file's rate and channels (or its own when the file
 // has no MP3 yet), for a WAV or FLAC file it is written as it is. MP3 sound
 // comes here only for WAV and FLAC. A stream's blocks go through one source
