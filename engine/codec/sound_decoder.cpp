@@ -78,6 +78,18 @@ CSoundDecoder::CSoundDecoder()
 {
 }
 
+bool CanDecode(const SSoundFormat& format)
+{
+    return CodecOf(format) != AV_CODEC_ID_NONE && DecoderLibraryLoaded();
+}
+
+bool DecoderLibraryLoaded()
+{
+    return AvCodecLibrary() != nullptr;
+}
+
+const char kNoDecoderLibrary[] = "libavcodec could not be loaded";
+
 CSoundDecoder::~CSoundDecoder()
 {
     Close();

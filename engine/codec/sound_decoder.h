@@ -16,6 +16,15 @@ public:
     virtual bool OnPcm(const short* samples, DWORD frames) = 0;
 };
 
+// Whether sound of this format can be decoded here: a decoder for it, and
+// libavcodec, which on Linux is loaded on first use, to be had. false for
+// every format when libavcodec cannot be loaded.
+bool CanDecode(const SSoundFormat& format);
+// Whether libavcodec can be had (on Linux it is loaded on first use), and
+// the words that say it cannot, for the messages.
+bool DecoderLibraryLoaded();
+extern const char kNoDecoderLibrary[];
+
 class CSoundDecoder {
 public:
     CSoundDecoder();

@@ -1,6 +1,7 @@
 // The words a listing shows for a sound that gave nothing.
 #include "silent_sound.h"
 
+#include "sound_decoder.h"
 #include "sound_facts.h"
 
 #include <cstring>
@@ -11,6 +12,8 @@ SSilentSound::Reason WhySilent(const SSoundFormat& format, unsigned long long da
         return SSilentSound::kNoData;
     if (std::strcmp(SoundFormatName(format.nFormat), "unknown") == 0)
         return SSilentSound::kUndefinedFormat;
+    if (!DecoderLibraryLoaded())
+        return SSilentSound::kNoDecoder;
     return SSilentSound::kUndecodable;
 }
 
@@ -21,6 +24,7 @@ const char* SilentReasonText(SSilentSound::Reason reason)
     case SSilentSound::kCutHead: return "its tag ends within its head, before its id";
     case SSilentSound::kUndefinedFormat: return "its format is not one Flash defines";
     case SSilentSound::kUndecodable: return "its data decodes to no sound";
+    case SSilentSound::kNoDecoder: return kNoDecoderLibrary;
     }
     return "";
 }

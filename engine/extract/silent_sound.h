@@ -14,6 +14,7 @@ struct SSilentSound {
         kCutHead,          // a DefineSound that ends within its head, before its id
         kUndefinedFormat,  // a format code that Flash does not define
         kUndecodable,      // data that decodes to no sample, such as half of one
+        kNoDecoder,        // a format to decode, and libavcodec cannot be loaded
     };
     Kind kind;
     long id;  // the DefineSound's or the clip's id; -1 for the movie's own stream and a cut head

@@ -156,7 +156,7 @@ public:
             if (!voice->Decodable()) {
                 const SSoundFormat format = head != m_heads.end() ? head->second.format : SSoundFormat();
                 LeftOut(std::string("stream sound in a format that does not decode here (") +
-                        SoundFormatName(format.nFormat) + ")");
+                        SoundFormatName(format.nFormat) + ")" + Because());
             }
             found = m_streams.emplace(key, voice.get()).first;
             m_mixer.Add(std::move(voice));
@@ -195,6 +195,12 @@ public:
     }
 
 private:
+    // Why sound does not decode, when it is not the sound's own fault.
+    static std::string Because()
+    {
+        return DecoderLibraryLoaded() ? std::string() : std::string(": ") + kNoDecoderLibrary;
+    }
+
     // The level a voice of the group plays at: the whole mix's times its
     // group's.
     float Level(unsigned group) const
@@ -235,7 +241,7 @@ private:
         std::shared_ptr<const SDecodedSound> decoded = m_decoded.Get(sound, &first);
         if (first)
             LeftOut("sound " + std::to_string(sound.nId) + ", whose " + SoundFormatName(sound.format.nFormat) +
-                    " data does not decode here");
+                    " data does not decode here" + Because());
         return decoded;
     }
 

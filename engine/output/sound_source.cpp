@@ -122,7 +122,10 @@ BOOL CSoundSource::Start(const SSoundFormat& format, DWORD skipFrames)
     if (format.nFormat == kSoundAdpcm && !m_packet)
         m_packet.reset(new (std::nothrow) BYTE[kMaxAdpcmPacket]);
     const bool mp3 = format.nFormat == kSoundMp3;
-    m_bDecodable = m_buffer && (format.nFormat != kSoundAdpcm || m_packet) && (mp3 || m_decoder.Open(format));
+    // MP3 opens its decoder at its first frame, whose header gives the
+    // rate; that it can be decoded at all is known now.
+    m_bDecodable = m_buffer && (format.nFormat != kSoundAdpcm || m_packet) &&
+                   (mp3 ? CanDecode(format) : m_decoder.Open(format) != FALSE);
     // The ADPCM buffer holds the largest MP3 frame too.
     m_nCapacity = format.nFormat == kSoundAdpcm || mp3 ? kAdpcmBufferSize : kBufferSize;
     switch (format.nFormat) {

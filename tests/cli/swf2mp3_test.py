@@ -819,10 +819,38 @@ def check_json(conv, corpus):
           sorted(set(default) ^ set(listed) | {n for n in default if default[n] != listed.get(n)}))
 
 
-def run_json(conv, *args):
+def run_json(conv, *args, env=None, prefix=()):
     """(exit status, the JSON objects printed)."""
-    proc = subprocess.run(conv.command("--json", *args), cwd=conv.cwd, capture_output=True, timeout=conv.timeout)
+    proc = subprocess.run(list(prefix) + conv.command("--json", *args), cwd=conv.cwd, capture_output=True,
+                          timeout=conv.timeout, env=env)
     return proc.returncode, [json.loads(line) for line in proc.stdout.splitlines() if line.startswith(b"{")]
+
+
+def check_no_decoder(conv):
+    """Without libavcodec (a package installed without what it recommends),
+    MP3 sound is still copied, and sound that must be decoded is named with
+    that reason, in the line, in --json and in the soundtrack's left_out:
+    never a silent file reported as written."""
+    libs = sorted(glob.glob("/usr/lib/*/libavcodec.so.[0-9]*"))
+    if not can_mount() or shutil.which("unshare") is None or not libs:
+        return
+    hide = ("unshare", "-m", "sh", "-c", 'for f in $LIBS; do mount --bind /dev/null "$f" || exit 3; done; exec "$@"',
+            "hide")
+    env = dict(os.environ, LIBS=" ".join(libs))
+    pcm = [stream_head(PCM_11K_16_MONO, 4), sw.tag(sw.SOUND_STREAM_BLOCK, bytes(range(8))), sw.tag(sw.SHOW_FRAME)]
+    write(os.path.join(conv.cwd, "in", "mp3.swf"), sw.movie(stream_tags(BLOCKS[:2]) + [sw.tag(sw.SHOW_FRAME)]))
+    write(os.path.join(conv.cwd, "in", "pcm.swf"), sw.movie(pcm))
+    reason = "libavcodec could not be loaded"
+    status, rows, err = conv.run("-o", "out", "in/mp3.swf", "in/pcm.swf", env=env, prefix=hide)
+    check(status == 1 and [r[8:] for r in rows] == [["out/mp3.mp3"],
+                                                  ["no sound written", "the stream sound gave no sound: " + reason]],
+          "without libavcodec MP3 is copied and the rest named: %s (%s, %r)" % ([r[8:] for r in rows], status, err))
+    status, objects = run_json(conv, "--soundtrack", "-o", "track", "in/mp3.swf", "in/pcm.swf", env=env, prefix=hide)
+    tracks = [obj["soundtrack"] for obj in objects]
+    check(status == 1 and [t["file"] for t in tracks] == [None, None] and
+          all(any(reason in what for what in t["left_out"]) for t in tracks) and
+          not os.path.exists(os.path.join(conv.cwd, "track")) or os.listdir(os.path.join(conv.cwd, "track")) == [],
+          "without libavcodec no silent soundtrack: %s (%s)" % (tracks, status))
 
 
 def check_silent(conv, corpus):
@@ -1246,6 +1274,8 @@ def main():
             check_each(fresh("each"))
             check_json(fresh("json"), find_corpus(opts.corpus))
             check_silent(fresh("silent"), find_corpus(opts.corpus))
+            if not opts.runner:
+                check_no_decoder(fresh("no-decoder"))
         elif opts.check == "jobs":
             check_many_copies(fresh("many"))
             corpus = find_corpus(opts.corpus)
