@@ -80,19 +80,19 @@ public:
         if (time >= m_nLimit)
             return;
         if (info.bSyncStop) {
-            for (const auto& voice : m_mixer.Voices()) {
-                auto* event = dynamic_cast<CEventVoice*>(voice.get());
-                if (event != nullptr && event->Id() == sound.nId)
-                    event->StopAt(time);
-            }
+            ForEachEvent([&](CEventVoice& event) {
+                if (event.Id() == sound.nId)
+                    event.StopAt(time);
+            });
             return;
         }
         if (info.bNoMultiple) {
-            for (const auto& voice : m_mixer.Voices()) {
-                const auto* event = dynamic_cast<const CEventVoice*>(voice.get());
-                if (event != nullptr && event->Id() == sound.nId && event->PlayingAt(time))
-                    return;
-            }
+            bool playing = false;
+            ForEachEvent([&](CEventVoice& event) {
+                playing = playing || (event.Id() == sound.nId && event.PlayingAt(time));
+            });
+            if (playing)
+                return;
         }
         std::shared_ptr<const SDecodedSound> decoded = Decoded(sound);
         if (!decoded)
@@ -102,11 +102,7 @@ public:
 
     void StopSounds(SoundTime time) override
     {
-        for (const auto& voice : m_mixer.Voices()) {
-            auto* event = dynamic_cast<CEventVoice*>(voice.get());
-            if (event != nullptr)
-                event->StopAt(time);
-        }
+        ForEachEvent([&](CEventVoice& event) { event.StopAt(time); });
     }
 
     void ScriptSound(const SScriptSound& call, SoundTime time) override
@@ -121,15 +117,14 @@ public:
         }
         if (call.kind == SScriptSound::kVolume)
             m_levels[call.nGroup] = static_cast<float>(call.level / 100);
-        for (const auto& voice : m_mixer.Voices()) {
-            auto* event = dynamic_cast<CEventVoice*>(voice.get());
-            if (event == nullptr || (call.nGroup != 0 && event->Group() != call.nGroup))
-                continue;
+        ForEachEvent([&](CEventVoice& event) {
+            if (call.nGroup != 0 && event.Group() != call.nGroup)
+                return;
             if (call.kind == SScriptSound::kVolume)
-                event->SetLevelAt(time, Level(event->Group()));
-            else if (call.pSound == nullptr || event->Id() == call.pSound->nId)
-                event->StopAt(time);
-        }
+                event.SetLevelAt(time, Level(event.Group()));
+            else if (call.pSound == nullptr || event.Id() == call.pSound->nId)
+                event.StopAt(time);
+        });
     }
 
     void StreamHead(unsigned key, const SStreamHead& head) override
@@ -195,6 +190,16 @@ public:
     }
 
 private:
+    // Calls f on each event sound's voice in the mix; streams are left alone.
+    template <class F>
+    void ForEachEvent(F f)
+    {
+        for (const auto& voice : m_mixer.Voices()) {
+            if (auto* event = dynamic_cast<CEventVoice*>(voice.get()))
+                f(*event);
+        }
+    }
+
     // Why sound does not decode, when it is not the sound's own fault.
     static std::string Because()
     {
