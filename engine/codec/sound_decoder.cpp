@@ -6,6 +6,7 @@
 #include "avcodec_library.h"
 #include "sound_facts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -71,6 +72,18 @@ void Interleave(const AVFrame& frame, bool planar, DWORD frames, int channels, s
 
 
 }  // namespace
+
+bool IPcmSink::OnSilence(unsigned long long frames)
+{
+    static const short kZeros[2 * 4096] = {};
+    while (frames > 0) {
+        const DWORD count = static_cast<DWORD>(std::min<unsigned long long>(frames, 4096));
+        if (!OnPcm(kZeros, count))
+            return false;
+        frames -= count;
+    }
+    return true;
+}
 
 CSoundDecoder::CSoundDecoder()
     : m_pContext(nullptr), m_pPacket(nullptr), m_pFrame(nullptr), m_nRate(0), m_nChannels(0), m_pPcm(nullptr),

@@ -14,6 +14,9 @@ public:
     virtual ~IPcmSink() = default;
     // false stops the decoding (a failed write).
     virtual bool OnPcm(const short* samples, DWORD frames) = 0;
+    // frames of silence (mono or stereo), which a sink may take as a count
+    // alone; by default they come to OnPcm as zeros. false as OnPcm.
+    virtual bool OnSilence(unsigned long long frames);
 };
 
 // Whether sound of this format can be decoded here: a decoder for it, and

@@ -1,12 +1,13 @@
 // The file is opened at the first sound, so that a movie whose sound does
 // not decode leaves no file of silence (and an earlier file of that name as
-// it was); the silence before that first sound is written then.
+// it was). Silence is held back as a count, never as samples, and written
+// when sound follows: the track is written whole up to its last sound, and
+// of the silence after it at most the longest silent tail.
 #include "soundtrack_file.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <vector>
 
 #include "movie_model.h"
 #include "pcm_file.h"
@@ -21,38 +22,53 @@ namespace {
 class CSoundtrackFile final : public IPcmSink {
 public:
     CSoundtrackFile(const std::string& path, const std::string& moviePath, EAudioFormat format, COutputSet* set,
-                    SoundtrackResult& result, CWorkProgress* progress, unsigned long long timelineFrames)
+                    SoundtrackResult& result, CWorkProgress* progress, unsigned long long timelineFrames,
+                    unsigned long long longestTail)
         : m_path(path), m_moviePath(moviePath), m_result(result), m_pProgress(progress),
-          m_nTimelineFrames(timelineFrames)
+          m_nTimelineFrames(timelineFrames), m_nLongestTail(longestTail)
     {
         m_file.Name(path, format, set);
     }
 
     bool OnPcm(const short* samples, DWORD frames) override
     {
-        m_nRendered += frames;
-        if (m_pProgress != nullptr)
-            m_pProgress->Part(m_nRendered, m_nTimelineFrames);
-        if (!m_file.Created()) {
-            bool silent = true;
-            for (DWORD i = 0; i < 2 * frames && silent; ++i)
-                silent = samples[i] == 0;
-            if (silent) {
-                m_nSilence += frames;
-                return true;
-            }
-            if (!Open())
-                return false;
+        Rendered(frames);
+        // The silence the stretch ends with is held back.
+        DWORD sound = frames;
+        while (sound > 0 && samples[2 * sound - 1] == 0 && samples[2 * sound - 2] == 0)
+            --sound;
+        if (sound == 0) {
+            m_nSilence += frames;
+            return true;
         }
-        return Write(samples, frames);
+        if (!m_file.Created() && !Open())
+            return false;
+        if (!WriteSilence(m_nSilence) || !Write(samples, sound))
+            return false;
+        m_nSilence = frames - sound;
+        return true;
     }
 
-    // Ends the file; one of silence alone when the movie had sound that
-    // mixes to nothing.
+    bool OnSilence(unsigned long long frames) override
+    {
+        Rendered(frames);
+        m_nSilence += frames;
+        return true;
+    }
+
+    // Ends the file with at most the longest silent tail of the silence
+    // held; one of silence alone when the movie had sound that mixes to
+    // nothing.
     void Finish(bool sound)
     {
         if (!m_file.Created() && (!sound || !Open()))
             return;
+        const unsigned long long tail = std::min(m_nSilence, m_nLongestTail);
+        if (!WriteSilence(tail)) {
+            Abandon();
+            return;
+        }
+        m_result.nSilenceLeftOff = m_nSilence - tail;
         if (!m_file.Close()) {
             Fail();
             return;
@@ -77,15 +93,22 @@ private:
             m_result.failure = DescribeSwfFailure(failure);
             return false;
         }
-        if (!m_file.Create(kMixRate, 2))
-            return Fail();
-        // The silence held back.
-        const std::vector<short> silence(2 * 4096, 0);
-        while (m_nSilence > 0) {
-            const DWORD n = static_cast<DWORD>(std::min<unsigned long long>(m_nSilence, 4096));
-            if (!Write(silence.data(), n))
+        return m_file.Create(kMixRate, 2) || Fail();
+    }
+
+    void Rendered(unsigned long long frames)
+    {
+        m_nRendered += frames;
+        if (m_pProgress != nullptr)
+            m_pProgress->Part(m_nRendered, m_nTimelineFrames);
+    }
+
+    bool WriteSilence(unsigned long long frames)
+    {
+        static const short kZeros[2 * 4096] = {};
+        for (; frames > 0; frames -= std::min<unsigned long long>(frames, 4096)) {
+            if (!Write(kZeros, static_cast<DWORD>(std::min<unsigned long long>(frames, 4096))))
                 return false;
-            m_nSilence -= n;
         }
         return true;
     }
@@ -107,10 +130,11 @@ private:
     std::string m_moviePath;
     CPcmFile m_file;
     SoundtrackResult& m_result;
-    unsigned long long m_nSilence = 0;
+    unsigned long long m_nSilence = 0;  // sample frames of silence held back
     CWorkProgress* m_pProgress;
     unsigned long long m_nTimelineFrames;  // sample frames of the main timeline's time
     unsigned long long m_nRendered = 0;
+    unsigned long long m_nLongestTail;
 };
 
 bool StartsSound(const STimeline& timeline)
@@ -147,11 +171,13 @@ SoundtrackResult WriteSoundtrack(CSwf& swf, const SMovieModel& model, const std:
         rate256 != 0 ? static_cast<unsigned long long>(model.root.nFrames) * kMixRate * 256 / rate256 : 0;
     if (settings.nMaxFrames != 0)
         timeline = std::min(timeline, settings.nMaxFrames);
-    CSoundtrackFile file(path, swf.m_szPath, format, set, result, progress, timeline);
+    CSoundtrackFile file(path, swf.m_szPath, format, set, result, progress, timeline, settings.nLongestSilentTail);
     result.report = RenderSoundtrack(swf.m_file, model, rate256, file, settings);
     if (result.report.bWriteFailed)
         file.Abandon();
     else
         file.Finish(result.report.bSound);
+    // What the file holds.
+    result.report.nSamples -= result.nSilenceLeftOff;
     return result;
 }

@@ -15,7 +15,10 @@ struct SMovieModel;
 
 struct SoundtrackResult {
     std::string file;  // empty when none was written
-    SSoundtrackReport report;
+    SSoundtrackReport report;  // its nSamples: what the file holds
+    // Sample frames of silence that ended the track as rendered and were
+    // left off its file, past the longest silent tail.
+    unsigned long long nSilenceLeftOff = 0;
     std::string failure;  // why the file could not be written; empty when it could
 };
 
@@ -23,7 +26,8 @@ struct SoundtrackResult {
 // path, a file of the format, written through set (under its temporary name
 // until the set puts it in place). No file is made for a movie whose
 // timelines start no sound. progress, when given, hears how much of the main
-// timeline's time is rendered. settings bound the track.
+// timeline's time is rendered. settings bound the track and the silence it
+// ends with.
 SoundtrackResult WriteSoundtrack(CSwf& swf, const SMovieModel& model, const std::string& path, EAudioFormat format,
                                  COutputSet* set, CWorkProgress* progress = nullptr,
                                  const SSoundtrackSettings& settings = SSoundtrackSettings());

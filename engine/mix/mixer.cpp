@@ -1,8 +1,8 @@
 // The mix window is one stretch of at most kStretch frames: memory stays the
 // same however long the movie is. A sum past full scale saturates at
-// -32768 or 32767, as a player's 16-bit mix does. Where no voice plays the
-// stretch is silence, handed on without being mixed, so a long silent tail
-// costs only its writing.
+// -32768 or 32767, as a player's 16-bit mix does. Where no voice plays, the
+// time asked for is handed on as one count of silence, neither mixed nor
+// made of samples: hours of it cost next to nothing.
 #include "mixer.h"
 
 #include <algorithm>
@@ -14,7 +14,7 @@ constexpr DWORD kStretch = 4096;
 
 }  // namespace
 
-CMixer::CMixer() : m_mix(2 * kStretch), m_pcm(2 * kStretch), m_silence(2 * kStretch), m_nPosition(0), m_nClipped(0)
+CMixer::CMixer() : m_mix(2 * kStretch), m_pcm(2 * kStretch), m_nPosition(0), m_nClipped(0)
 {
 }
 
@@ -64,10 +64,10 @@ bool CMixer::Emit(DWORD count, IPcmSink& out)
     return count == 0 || out.OnPcm(m_pcm.data(), count);
 }
 
-bool CMixer::EmitSilence(DWORD count, IPcmSink& out)
+bool CMixer::EmitSilence(SoundTime count, IPcmSink& out)
 {
     m_nPosition += count;
-    return out.OnPcm(m_silence.data(), count);
+    return out.OnSilence(count);
 }
 
 bool CMixer::GoesOn()
@@ -78,12 +78,9 @@ bool CMixer::GoesOn()
 bool CMixer::MixUntil(SoundTime to, IPcmSink& out)
 {
     while (m_nPosition < to) {
+        if (m_voices.empty())
+            return EmitSilence(to - m_nPosition, out);
         const DWORD count = static_cast<DWORD>(std::min<SoundTime>(kStretch, to - m_nPosition));
-        if (m_voices.empty()) {
-            if (!EmitSilence(count, out))
-                return false;
-            continue;
-        }
         Fill(count);
         if (!Emit(count, out))
             return false;

@@ -35,12 +35,11 @@ private:
     // Hands on the first count frames of the mix.
     bool Emit(DWORD count, IPcmSink& out);
     // Hands on count frames of silence, with no voice to mix.
-    bool EmitSilence(DWORD count, IPcmSink& out);
+    bool EmitSilence(SoundTime count, IPcmSink& out);
 
     std::vector<std::unique_ptr<CVoice>> m_voices;
     std::vector<float> m_mix;
     std::vector<short> m_pcm;
-    std::vector<short> m_silence;
     SoundTime m_nPosition;
     unsigned long long m_nClipped;
 };

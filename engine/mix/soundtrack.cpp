@@ -46,6 +46,11 @@ public:
         m_nFrames += frames;
         return m_out.OnPcm(samples, frames);
     }
+    bool OnSilence(unsigned long long frames) override
+    {
+        m_nFrames += frames;
+        return m_out.OnSilence(frames);
+    }
     unsigned long long m_nFrames = 0;
 
 private:

@@ -16,11 +16,19 @@
 // real movie's track reaches, while a movie of a few KB can ask for months
 // (65,535 frames at 1/256 frame a second).
 constexpr double kDefaultMaxTrackSeconds = 6 * 3600;
+// The longest silence a soundtrack's file ends with: 10 minutes, longer than
+// the quiet last frames of any real movie, while what a movie of a few KB
+// asks for after its last sound can be hours of nothing (the limit above),
+// 3.8 GB as WAV. Silence between sounds is written whole.
+constexpr double kLongestSilentTailSeconds = 10 * 60;
 
 struct SSoundtrackSettings {
     // The longest track, in sample frames: what would play past it is cut.
     // 0: no limit.
     unsigned long long nMaxFrames = 0;
+    // The longest silence after the last sound that a track's file ends
+    // with, in sample frames.
+    unsigned long long nLongestSilentTail = static_cast<unsigned long long>(kLongestSilentTailSeconds * kMixRate);
     // Bytes of decoded event sounds kept for their next start once they
     // stop playing (those that play are held whatever their size).
     size_t nDecodedBudget = 16 * 1024 * 1024;

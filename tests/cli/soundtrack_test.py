@@ -15,8 +15,11 @@ render  a movie of our own with known placements: an MP3 event sound that
 bounds  --max-seconds: a movie of 65,000 frames at 1/256 frame a second (six
         months) gives a track cut at the limit, in MP3 and WAV, with the
         line, --json's "cut" and exit status 1 saying so; 0 is no limit, and
-        a track within the limit is whole. A compressed movie cut short
-        gives the track of the frames that inflate, and says so (exit 1).
+        a track within the limit is whole. At the default limit its MP3
+        track is its sound and the longest silent tail, and the line and
+        --json say how much silence was left off. A compressed movie cut
+        short gives the track of the frames that inflate, and says so
+        (exit 1).
 corpus  every movie of the shared corpus renders without a crash or a hang,
         and every soundtrack written decodes to the length its JSON gives;
         the streams of ffmpeg's own movies, whose blocks hold less audio
@@ -224,9 +227,42 @@ def months_movie():
     return sw.movie(sound + start_sound(1) + sw.tag(sw.SHOW_FRAME) * 65000, rate=1 / 256, frames=65000)
 
 
+# The longest silence a track ends with, and the default longest track.
+SILENT_TAIL = 600
+DEFAULT_MAX = 21600
+CUT_DEFAULT = "soundtrack cut at %d seconds (--max-seconds)" % DEFAULT_MAX
+
+
+def silence_left_off(seconds):
+    return "last %s seconds of silence left off" % ("%.6f" % seconds).rstrip("0").rstrip(".")
+
+
+def decoded_frames(path, folder):
+    """Sample frames ffmpeg decodes the file to, without holding them."""
+    raw = os.path.join(folder, "decoded.raw")
+    subprocess.run(FFMPEG + ["-i", path, "-f", "s16le", "-ac", "2", "-ar", "44100", raw], check=True)
+    frames = os.path.getsize(raw) // 4
+    os.remove(raw)
+    return frames
+
+
 def check_bounds(conv):
     folder = conv.cwd
     write(os.path.join(folder, "months.swf"), months_movie())
+    # At the default limit the six hours are the sound, ten minutes of
+    # silence, and what was left off.
+    status, lines = run_json(conv, "--soundtrack", "-o", "default", "months.swf")
+    line = lines[0] if lines else {}
+    track = line.get("soundtrack") or {}
+    left_off = DEFAULT_MAX - SILENT_TAIL - 0.5
+    check(status == 1 and track.get("cut") is True and track.get("seconds") == SILENT_TAIL + 0.5
+          and track.get("silent_tail_cut") == left_off
+          and line.get("outcome", [])[1:] == [CUT_DEFAULT, silence_left_off(left_off)],
+          "bounds: the default limit's MP3 track is its sound and the longest silent tail: exit %s, %s"
+          % (status, line))
+    path = os.path.join(folder, "default", "months_soundtrack.mp3")
+    check(os.path.isfile(path) and abs(decoded_frames(path, folder) - (SILENT_TAIL + 0.5) * 44100) <= SLACK,
+          "bounds: the default limit's MP3 track decodes to its sound and the longest silent tail")
     cut = "soundtrack cut at 2 seconds (--max-seconds)"
     status, lines = run_json(conv, "--soundtrack", "--max-seconds", "2", "-o", "out", "months.swf")
     line = lines[0] if lines else {}

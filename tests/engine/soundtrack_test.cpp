@@ -8,11 +8,13 @@
 #include "mp3_frame_header.h"
 #include "scratch.h"
 #include "soundtrack.h"
+#include "soundtrack_file.h"
 #include "swf.h"
 #include "tone.h"
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -965,6 +967,65 @@ TEST_F(SoundtrackTest, AMovieOfMonthsEndsAtTheCut)
     EXPECT_TRUE(track.report.bCut);
     EXPECT_EQ(settings.nMaxFrames, track.Frames());
     EXPECT_EQ((Runs{{0, 100}}), track.Runs());
+}
+
+}  // namespace
+
+namespace {
+
+Bytes Frames(int count)
+{
+    Bytes frames;
+    for (int i = 0; i < count; ++i) {
+        const Bytes frame = Frame();
+        frames.insert(frames.end(), frame.begin(), frame.end());
+    }
+    return frames;
+}
+
+// The track's file: silence is held back and written when sound follows,
+// so the file is the track as rendered, sample for sample, up to its last
+// sound; of the silence after that, at most the longest silent tail, and
+// the rest is counted as left off.
+TEST_F(SoundtrackTest, TheFileEndsWithAtMostTheLongestSilentTail)
+{
+    struct Case {
+        const char* what;
+        Bytes tags;
+        unsigned long long written;
+        unsigned long long leftOff;
+    };
+    const unsigned long long tail = 2 * kFrame + 7;
+    const Bytes a = Sound(1, 1000, 100);
+    const Case cases[] = {
+        {"silence before, between and after sounds, each longer than the tail",
+         Concat({a, Frames(5), Start(1), Frames(6), Start(1), Frames(10)}), 11 * kFrame + 100 + tail,
+         10 * kFrame - 100 - tail},
+        {"a tail within the longest", Concat({a, Start(1), Frames(2)}), 2 * kFrame, 0},
+        {"sound that mixes to silence", Concat({Sound(1, 0, 100), Start(1), Frames(10)}), tail, 10 * kFrame - tail},
+    };
+    SSoundtrackSettings settings;
+    settings.nLongestSilentTail = tail;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Track track = Render(c.tags);
+        CSwf swf;
+        ASSERT_EQ(2, swf.ReadSwf(Put("movie.swf", PlainMovie({}, c.tags)).c_str()));
+        SMovieModel model;
+        ASSERT_TRUE(BuildMovieModel(swf.m_file, static_cast<DWORD>(swf.m_nTagOffset), &model));
+        const SoundtrackResult result =
+            WriteSoundtrack(swf, model, "track.wav", EAudioFormat::kWav, nullptr, nullptr, settings);
+        EXPECT_EQ("", result.failure);
+        EXPECT_EQ(c.leftOff, result.nSilenceLeftOff);
+        EXPECT_EQ(c.written, result.report.nSamples);
+        const Bytes wav = Slurp("track.wav");
+        ASSERT_EQ(44 + 4 * c.written, wav.size());
+        std::vector<short> pcm(2 * c.written);
+        std::memcpy(pcm.data(), wav.data() + 44, 4 * c.written);
+        const std::vector<short> rendered(track.pcm.begin(), track.pcm.begin() + 2 * c.written);
+        EXPECT_EQ(rendered, pcm);
+        EXPECT_EQ(track.Frames(), c.written + c.leftOff);
+    }
 }
 
 }  // namespace

@@ -67,7 +67,8 @@ std::string SoundtrackJson(const SoundtrackResult& track, bool movieCutShort)
            ",\"actions\":{\"honoured\":" + std::to_string(report.actions.nHonoured) +
            ",\"left_out\":" + std::to_string(report.actions.nLeftOut) + "}" +
            ",\"cut\":" + (!track.file.empty() && report.bCut ? "true" : "false") +
-           ",\"cut_short\":" + (movieCutShort ? "true" : "false") + ",\"left_out\":" +
+           ",\"cut_short\":" + (movieCutShort ? "true" : "false") +
+           ",\"silent_tail_cut\":" + JsonNumber(static_cast<double>(track.nSilenceLeftOff) / kMixRate) + ",\"left_out\":" +
            JsonStrings(report.leftOut) + ",\"cues\":[" + cues + "]}";
 }
 
