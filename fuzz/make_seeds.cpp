@@ -44,6 +44,14 @@ int main(int argc, char** argv)
                                                  Tag(kShowFrame, {})}));
     const Bytes pastEnd = PlainMovie(header, Concat({Tag(kSoundStreamBlock, StreamBlock(mp3)),
                                                      TagHeader(kSoundStreamBlock, 0xFFFFFFFF, true), mp3}));
+    // Months of frames: 65,535 of them by the header at 1/256 frame a second,
+    // with a PCM sound that loops 65,535 times started in the first.
+    MovieHeader months;
+    months.rate = Hex("01 00");
+    months.frameCount = 65535;
+    const Bytes pcm = Tag(kDefineSound, Concat({Hex("03 00 3E 10 00 00 00"), Bytes(32, 0x40)}));
+    const int kStartSound = 15;
+    const Bytes looped = PlainMovie(months, Concat({pcm, Tag(kStartSound, Hex("03 00 04 FF FF")), Tag(kShowFrame, {})}));
     // Each seed goes in plain, zlib- and LZMA-compressed (with and without
     // the LZMA end marker): add a movie here and it gets every form.
     const struct {
@@ -54,6 +62,7 @@ int main(int argc, char** argv)
         {"events", events},
         {"past_end", pastEnd},
         {"header_only", PlainMovie({}, {})},
+        {"months", looped},
     };
     LzmaOptions noMarker;
     noMarker.endMarker = false;

@@ -3,7 +3,11 @@
 // sprites and exports as the console converter's listings walk it. Beyond
 // what the sanitizers catch, it stops on a temporary copy left behind, on
 // output files that disagree with the result, and on a walk that reports
-// tags out of place. Its soundtrack is rendered too, cut at a fraction of a second.
+// tags out of place. Its soundtrack is rendered too, at the frame rate of
+// the movie's header and for as many frames as the header counts when its
+// ShowFrames are fewer (so a few bytes can ask for 65,535 frames at 1/256
+// frame a second), cut at kTrackCut as a converter cuts one at its longest
+// length: no input can stall the run.
 // Files go through the Win32 calls only, which the fuzz build keeps in
 // memory.
 #include "movie_model.h"
@@ -11,6 +15,7 @@
 #include "swf.h"
 #include "tag_walk.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -126,7 +131,7 @@ private:
     DWORD m_nSum = 0;
 };
 
-// Takes the soundtrack and checks it is no longer than it was let be.
+// Takes the soundtrack, touching its samples' ends, and counts it.
 class CTrackChecker final : public IPcmSink {
 public:
     bool OnPcm(const short* samples, DWORD frames) override
@@ -135,11 +140,20 @@ public:
         m_nSum += static_cast<unsigned>(samples[0] + samples[2 * frames - 1]);
         return true;
     }
+    bool OnSilence(unsigned long long frames) override
+    {
+        m_nFrames += frames;
+        return true;
+    }
     unsigned long long m_nFrames = 0;
     unsigned m_nSum = 0;
 };
 
-constexpr unsigned long long kTrackCut = 8192;
+// A second of track: frames at every rate, loops and stops, while the
+// hundreds of voices that 4 KB can start at once (each resampled, with an
+// envelope) still mix in a few seconds in this sanitized build, within the
+// run's -timeout; 30 seconds of them took over a minute.
+constexpr unsigned long long kTrackCut = kMixRate;
 
 }  // namespace
 
@@ -172,6 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 Check(!checker.InSprite(), "a sprite's start without its end");
             SMovieModel model;
             if (BuildMovieModel(swf.m_file, static_cast<DWORD>(swf.m_nTagOffset), &model)) {
+                model.root.nFrames = std::max<DWORD>(model.root.nFrames, swf.m_nFrameCount);
                 CTrackChecker track;
                 SSoundtrackSettings settings;
                 settings.nMaxFrames = kTrackCut;

@@ -20,6 +20,12 @@ bounds  --max-seconds: a movie of 65,000 frames at 1/256 frame a second (six
         --json say how much silence was left off. A compressed movie cut
         short gives the track of the frames that inflate, and says so
         (exit 1).
+hostile tiny movies that ask for hours or months of track (a sound at frame
+        1 of 65,535 frames at 1/256 frame a second, with another at the
+        last frame, with no limit; a sound looping 65,535 times in such
+        frames; a clip looping forever) make WAV tracks no longer than their sound and the
+        longest silent tail, or the limit, with the line, --json and exit
+        status the README gives.
 corpus  every movie of the shared corpus renders without a crash or a hang,
         and every soundtrack written decodes to the length its JSON gives;
         the streams of ffmpeg's own movies, whose blocks hold less audio
@@ -310,6 +316,74 @@ def check_bounds(conv):
           "bounds: the track of a movie cut short lasts its %d frames" % frames)
 
 
+def clip_looping_forever():
+    """A clip whose second frame goes back to its first, which starts a
+    sound: it would loop for as long as the movie is shown."""
+    do_action, place_object2, define_sprite = 12, 26, 39
+    pcm = tone(0.5, 44100)
+    sound = sw.tag(sw.DEFINE_SOUND, struct.pack("<HBI", 1, 0x3E, len(pcm) // 2) + pcm, long_form=True)
+    goto_and_play = bytes([0x81, 2, 0, 0, 0, 0x06, 0x00])  # GotoFrame 0, Play, end
+    clip = sw.tag(define_sprite, struct.pack("<HH", 2, 2) + start_sound(1) + sw.tag(sw.SHOW_FRAME) +
+                  sw.tag(do_action, goto_and_play) + sw.tag(sw.SHOW_FRAME) + sw.tag(sw.END), long_form=True)
+    place = sw.tag(place_object2, struct.pack("<BHH", 0x02, 1, 2))
+    return sw.movie(sound + clip + place + sw.tag(sw.SHOW_FRAME), rate=12.0, frames=1)
+
+
+def check_hostile(conv):
+    """Each tiny movie's WAV track holds no more than the rules let it: its
+    sound and the longest silent tail, or the limit."""
+    folder = conv.cwd
+    show = sw.tag(sw.SHOW_FRAME)
+    pcm = tone(0.5, 44100)
+    sound = sw.tag(sw.DEFINE_SOUND, struct.pack("<HBI", 1, 0x3E, len(pcm) // 2) + pcm, long_form=True)
+    months = 65535 * 256  # seconds until the last frame ends
+    blip = array.array("h", [9000] * 100).tobytes()  # 100 samples, none silent
+    looping = sw.tag(sw.DEFINE_SOUND, struct.pack("<HBI", 1, 0x3E, 100) + blip, long_form=True)
+    loops = sw.tag(sw.START_SOUND, struct.pack("<HBH", 1, 0x04, 65535))
+    looped_left_off = (DEFAULT_MAX * 44100 - 65535 * 100 - SILENT_TAIL * 44100) / 44100
+    cases = [
+        # what, movie, options, (exit status, cut, seconds, silence left off, what the line adds)
+        ("a sound at frame 1 of 65,535 frames at 1/256 frame a second",
+         sw.movie(sound + start_sound(1) + show * 65535, rate=1 / 256, frames=65535), [],
+         (1, True, SILENT_TAIL + 0.5, DEFAULT_MAX - SILENT_TAIL - 0.5,
+          [CUT_DEFAULT, silence_left_off(DEFAULT_MAX - SILENT_TAIL - 0.5)])),
+        ("a sound at frame 1 and at the last one",
+         sw.movie(sound + start_sound(1) + show * 65534 + start_sound(1) + show, rate=1 / 256, frames=65535), [],
+         (1, True, SILENT_TAIL + 0.5, DEFAULT_MAX - SILENT_TAIL - 0.5,
+          [CUT_DEFAULT, silence_left_off(DEFAULT_MAX - SILENT_TAIL - 0.5)])),
+        ("months of frames with no limit",
+         sw.movie(sound + start_sound(1) + show * 65535, rate=1 / 256, frames=65535), ["--max-seconds", "0"],
+         (0, False, SILENT_TAIL + 0.5, months - SILENT_TAIL - 0.5, [silence_left_off(months - SILENT_TAIL - 0.5)])),
+        ("a sound looping 65,535 times over months of frames",
+         sw.movie(looping + loops + show * 65535, rate=1 / 256, frames=65535), [],
+         (1, True, 65535 * 100 / 44100 + SILENT_TAIL, looped_left_off,
+          [CUT_DEFAULT, silence_left_off(looped_left_off)])),
+        ("a clip looping forever", clip_looping_forever(), [], (0, False, None, 0, [])),
+    ]
+    for i, (what, movie, options, expected) in enumerate(cases):
+        name = "hostile%d.swf" % i
+        write(os.path.join(folder, name), movie)
+        status, lines = run_json(conv, "--soundtrack", "--format", "wav", "-o", "hostile", *options, name)
+        line = lines[0] if lines else {}
+        track = line.get("soundtrack") or {}
+        want_status, want_cut, want_seconds, want_left_off, want_said = expected
+        seconds = track.get("seconds", 0)
+        # The clip plays its two frames once more after the main timeline's
+        # one, and its sound plays out.
+        bound = want_seconds if want_seconds is not None else 3 * FRAME / 44100 + 0.5
+        check(status == want_status and track.get("cut") is want_cut
+              and abs(track.get("silent_tail_cut", -1) - want_left_off) < 1e-6
+              and line.get("outcome", [])[1:] == want_said and 0 < seconds <= bound + 1e-6
+              and (want_seconds is None or abs(seconds - want_seconds) < 1e-6),
+              "hostile: %s: exit %s, %s" % (what, status, line))
+        wav = os.path.join(folder, "hostile", name[:-4] + "_soundtrack.wav")
+        size = os.path.getsize(wav) if os.path.isfile(wav) else -1
+        check(0 < size <= 44 + 4 * math.ceil(bound * 44100) and size == 44 + 4 * round(seconds * 44100),
+              "hostile: %s: the WAV file holds %d bytes for %s s, at most %s s" % (what, size, seconds, bound))
+        if os.path.isfile(wav):
+            os.remove(wav)
+
+
 def check_corpus(conv, corpus):
     status, lines = run_json(conv, "--soundtrack", "-j", "1", "-o", "out", corpus)
     written = 0
@@ -344,7 +418,7 @@ def check_corpus(conv, corpus):
 
 def main():
     return run_script("soundtrack-test.", {"render": check_render, "bounds": check_bounds,
-                                              "corpus": check_corpus})
+                                              "hostile": check_hostile, "corpus": check_corpus})
 
 
 if __name__ == "__main__":
