@@ -11,8 +11,10 @@
 #include "stem_table.h"
 #include "swf.h"
 
+#include <cmath>
 #include <exception>
 #include <memory>
+#include <sstream>
 
 namespace {
 
@@ -61,12 +63,45 @@ BOOL ConvertMovie(const char* sourcePath, const char* outputFile, HWND window)
     return FALSE;
 }
 
+// Seconds as a box says them: to the hundredth, without trailing zeros.
+std::string SecondsText(double seconds)
+{
+    std::ostringstream text;
+    text.precision(12);
+    text << std::round(seconds * 100) / 100;
+    return text.str();
+}
+
+// What a soundtrack written lacks of the movie, in sentences; empty when it
+// holds the whole of it. The silence left off its end loses no sound, and
+// is said only beside what is lost.
+std::string TrackShortfall(const SoundtrackResult& track, bool cutShort, double maxSeconds)
+{
+    if (track.file.empty())
+        return std::string();
+    std::string text;
+    if (track.report.bCut)
+        text += "The soundtrack was cut at its longest length, " + SecondsText(maxSeconds) +
+                " seconds: the movie plays on past it.";
+    if (cutShort)
+        text += std::string(text.empty() ? "" : "\n") + "The movie's compressed data ends early: its soundtrack holds the " +
+                std::to_string(track.report.nFrames) + " frames that could be read.";
+    if (!text.empty() && track.nSilenceLeftOff != 0)
+        text += "\nThe last " + SecondsText(static_cast<double>(track.nSilenceLeftOff) / kMixRate) +
+                " seconds of silence were left off its end.";
+    return text;
+}
+
 // One movie into the files the Options ask for, all put in place together
 // when it is done. TRUE when sound was written; otherwise the user has been
-// told why, as ConvertMovie tells it.
+// told why, as ConvertMovie tells it. A soundtrack that lacks part of the
+// movie is written, and the user is told what it lacks.
 BOOL ConvertChosenFiles(const char* sourcePath, const SMovieFilesJob& job)
 {
     CSwf swf;
+    // The soundtrack renders the frames that inflate of a compressed movie
+    // cut short.
+    swf.SetTakeCutShort(job.choices.bSoundtrack);
     swf.ReadSwf(sourcePath);
     const SMovieFiles files = WriteMovieFiles(swf, job);
     if (!files.failure.empty()) {
@@ -77,6 +112,9 @@ BOOL ConvertChosenFiles(const char* sourcePath, const SMovieFilesJob& job)
         AfxMessageBox("No sound data exits!");
         return FALSE;
     }
+    const std::string shortfall = TrackShortfall(files.soundtrack, swf.IsCutShort(), job.choices.fMaxSeconds);
+    if (!shortfall.empty())
+        AfxMessageBox(shortfall.c_str());
     return TRUE;
 }
 

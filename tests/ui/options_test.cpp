@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "resource.h"
 #include "swf.h"
@@ -190,6 +191,19 @@ std::vector<int> TakeProgress()
     return values;
 }
 
+// Chooses the output folder, then lists the movies, each {folder, name},
+// one at a time, and waits for their rows.
+void ListMovies(HWND window, const std::string& out, const std::vector<std::pair<std::string, std::string>>& movies)
+{
+    Click(window, IDC_CHOOSE_FOLDER);
+    ChooseFolder(window, out);
+    for (const auto& movie : movies) {
+        Click(window, IDC_ADD_FILES);
+        ChooseFiles(window, movie.first, {movie.second});
+    }
+    ASSERT_TRUE(WaitUntil([&]() { return ListRows(::GetDlgItem(window, IDC_FILE_LIST)).size() == movies.size(); }));
+}
+
 struct SOptionsCase {
     const char* name;
     SChoices choices;
@@ -314,13 +328,9 @@ TEST(Options, ConvertAllNamesMoviesNamedAlikeAsSwf2mp3Does)
 
     CConverterDlg dlg;
     RunWindow(dlg, [&](HWND window) {
-        Click(window, IDC_CHOOSE_FOLDER);
-        ChooseFolder(window, out);
-        Click(window, IDC_ADD_FILES);
-        ChooseFiles(window, first, {"clips.swf"});
-        Click(window, IDC_ADD_FILES);
-        ChooseFiles(window, second, {"CLIPS.swf"});
-        ASSERT_TRUE(WaitUntil([&]() { return ListRows(::GetDlgItem(window, IDC_FILE_LIST)).size() == 2; }));
+        ListMovies(window, out, {{first, "clips.swf"}, {second, "CLIPS.swf"}});
+        if (::testing::Test::HasFatalFailure())
+            return;
         HWND box = OpenOptions(window);
         ASSERT_TRUE(box != NULL);
         ClickChoices(box, {false, true, false, IDC_FORMAT_WAV});
@@ -418,4 +428,59 @@ TEST(Options, AFullDiskPutsNothingInPlace)
     for (const std::string& name : FilesIn(folder))
         after.push_back({name, FileSize(folder + "\\" + name)});
     EXPECT_EQ(after, before);
+}
+
+// A soundtrack that lacks part of the movie is written, and a box says what
+// it lacks before the folder opens: cut at its longest length (3 s of sound
+// at 2), or of a compressed movie cut short, the frames that could be read.
+TEST(Options, ASoundtrackShortOfTheMovieIsSaid)
+{
+    const std::string movies = MakeFolder("options-track-short");
+    CopyMovie("tone.swf", movies + "\\tone.swf");
+    const std::string packed = ReadFileBytes(g_dataDir + "\\tone-cws.swf");
+    ASSERT_GT(packed.size(), 100u);
+    {
+        CRawFile cut;
+        const DWORD half = static_cast<DWORD>(packed.size() / 2);
+        ASSERT_TRUE(cut.Open((movies + "\\tone-cut.swf").c_str(), FILE_WRITE_DATA) && cut.Write(packed.data(), half) == half);
+    }
+    const std::string out = MakeFolder("options-track-short-out");
+    RecordShellCalls();
+
+    CConverterDlg dlg;
+    dlg.m_choices.bSoundtrack = true;
+    RunWindow(dlg, [&](HWND window) {
+        ListMovies(window, out, {{movies, "tone.swf"}, {movies, "tone-cut.swf"}});
+        if (::testing::Test::HasFatalFailure())
+            return;
+        HWND list = ::GetDlgItem(window, IDC_FILE_LIST);
+
+        const struct {
+            const char* movie;
+            double maxSeconds;
+            std::wstring start;  // of the box's text
+            std::wstring end;
+        } cases[] = {
+            {"tone", 2, L"The soundtrack was cut at its longest length, 2 seconds: the movie plays on past it.", L"."},
+            {"tone-cut", 0, L"The movie's compressed data ends early: its soundtrack holds the ",
+             L" frames that could be read."},
+        };
+        for (int row = 0; row < 2; ++row) {
+            SCOPED_TRACE(cases[row].movie);
+            dlg.m_choices.fMaxSeconds = cases[row].maxSeconds;
+            const size_t before = ShellCalls().size();
+            LVITEMA select = {};
+            select.state = select.stateMask = LVIS_SELECTED;
+            ::SendMessageA(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&select));
+            Click(window, IDC_CONVERT);
+            const std::wstring text = AnswerBox("Brindlepot 1.2", 60000);
+            EXPECT_EQ(text.compare(0, cases[row].start.size(), cases[row].start), 0)
+                << "the box says: " << std::string(text.begin(), text.end());
+            EXPECT_TRUE(text.size() >= cases[row].end.size() &&
+                        text.compare(text.size() - cases[row].end.size(), std::wstring::npos, cases[row].end) == 0)
+                << "the box says: " << std::string(text.begin(), text.end());
+            ASSERT_TRUE(WaitUntil([&]() { return ShellCalls().size() == before + 1 && dlg.m_bBusy == 0; }, 60000));
+            EXPECT_GT(FileSize(out + "\\" + cases[row].movie + "_soundtrack.mp3"), 0);
+        }
+    });
 }
