@@ -99,6 +99,8 @@ public:
             if (playing)
                 return;
         }
+        if (!Room(time))
+            return;
         std::shared_ptr<const SDecodedSound> decoded = Decoded(sound);
         if (!decoded)
             return;
@@ -115,6 +117,8 @@ public:
         if (time >= m_nLimit)
             return;
         if (call.kind == SScriptSound::kStart) {
+            if (!Room(time))
+                return;
             std::shared_ptr<const SDecodedSound> decoded = Decoded(*call.pSound);
             if (decoded)
                 Add(decoded, *call.pSound, call.info, call.nGroup, time, SStarter{SStarter::kScript, 0});
@@ -151,6 +155,8 @@ public:
         // ends only once it gets no more blocks.
         auto found = m_streams.find(key);
         if (found == m_streams.end()) {
+            if (!Room(frameTime))
+                return;
             const auto head = m_heads.find(key);
             std::unique_ptr<CStreamVoice> voice(new CStreamVoice(head != m_heads.end() ? &head->second : nullptr));
             if (!voice->Decodable()) {
@@ -203,6 +209,22 @@ private:
             if (auto* event = dynamic_cast<CEventVoice*>(voice.get()))
                 f(*event);
         }
+    }
+
+    // Whether a sound starting at time may play: not while kMaxSounds others
+    // sound then (every stream counts while it is in the mix).
+    bool Room(SoundTime time)
+    {
+        size_t playing = 0;
+        for (const auto& voice : m_mixer.Voices()) {
+            const auto* event = dynamic_cast<const CEventVoice*>(voice.get());
+            playing += event == nullptr || event->PlayingAt(time) ? 1 : 0;
+        }
+        if (playing < kMaxSounds)
+            return true;
+        LeftOut("sounds started while " + std::to_string(kMaxSounds) +
+                " others played, as a player plays no more at once");
+        return false;
     }
 
     // Why sound does not decode, when it is not the sound's own fault.

@@ -22,6 +22,11 @@ constexpr double kDefaultMaxTrackSeconds = 6 * 3600;
 // 3.8 GB as WAV. Silence between sounds is written whole.
 constexpr double kLongestSilentTailSeconds = 10 * 60;
 
+// The most sounds, event sounds and streams, that play at once, as in a
+// player: a sound that starts while this many sound is not heard. It also
+// bounds the mix's work, whatever a movie starts.
+constexpr size_t kMaxSounds = 32;
+
 struct SSoundtrackSettings {
     // The longest track, in sample frames: what would play past it is cut.
     // 0: no limit.

@@ -291,6 +291,21 @@ TEST_F(SoundtrackTest, NoMultipleStartsOnlyWhenTheSoundIsSilent)
     EXPECT_EQ(2u, track.report.nStarts);
 }
 
+TEST_F(SoundtrackTest, AtMost32SoundsPlayAtOnce)
+{
+    Bytes tags = Sound(1, 100, 100);
+    for (int frame = 0; frame < 2; ++frame) {
+        for (int start = 0; start < 40; ++start)
+            tags = Concat({tags, Start(1)});
+        tags = Concat({tags, Frame()});
+    }
+    const Track track = Render(tags);
+    EXPECT_EQ(3200, track.Left(50));
+    EXPECT_EQ(3200, track.Left(kFrame + 50));  // those of the first frame have ended
+    EXPECT_EQ(2 * kMaxSounds, track.report.nStarts);
+    EXPECT_TRUE(track.LeftOutMentions("32 others played"));
+}
+
 TEST_F(SoundtrackTest, EnvelopeGivesEachChannelItsLevelLinearlyBetweenPoints)
 {
     const Track track = Render(Concat({Sound(1, 16384, 2000, kPcm44Stereo),
@@ -831,7 +846,8 @@ TEST_F(SoundtrackTest, AClipThatPlacesItselfEndsAtTheNestingLimit)
     const Track track = Render(Concat({Sound(1, 1, 10), Sprite(10, 1, Concat({Start(1), Place(1, 10), Frame()})),
                                        Place(1, 10), Frame()}));
     EXPECT_TRUE(track.LeftOutMentions("nested"));
-    EXPECT_EQ(64u, track.report.nStarts);
+    // 64 levels start the sound at once, of which 32 play.
+    EXPECT_EQ(kMaxSounds, track.report.nStarts);
 }
 
 }  // namespace
