@@ -30,10 +30,7 @@ bool WalkSounds(CSwf& swf, const SMovieModel& model, const SMovieFilesJob& job, 
     CSoundFileNames names(job.folderText, job.stem, AudioFormatExtension(choices.format), choices.bSoundtrack,
                           job.pFolderStems);
     SMovieSoundFiles files;
-    files.bEach = choices.bEach;
-    files.bSprites = choices.bSprites;
-    files.bSoundtrack = choices.bSoundtrack;
-    files.format = choices.format;
+    files.choices = choices;
     files.folderText = job.folderText;
     files.stem = job.stem;
     files.pNames = &names;
@@ -78,11 +75,6 @@ bool ReadMovieModel(CSwf& swf, SMovieModel* model)
 {
     return swf.m_file.m_hFile != INVALID_HANDLE_VALUE && swf.m_nTagOffset > 0 &&
            BuildMovieModel(swf.m_file, static_cast<DWORD>(swf.m_nTagOffset), model);
-}
-
-bool SSoundChoices::IsDefault() const
-{
-    return !bSprites && !bEach && !bSoundtrack && format == EAudioFormat::kMp3;
 }
 
 std::string MainFilePath(const SMovieFilesJob& job)

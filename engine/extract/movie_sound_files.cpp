@@ -108,8 +108,8 @@ public:
         const bool mp3 = !stream.head || stream.format.nFormat == kSoundMp3;
         if (stream.entry == SIZE_MAX)
             stream.entry = sprite == kTopLevel ? m_nTopEntry : Next(m_clips, m_nClip);
-        if (stream.entry == SIZE_MAX || (sprite != kTopLevel && !m_settings.bSprites) ||
-            (sprite == kTopLevel && m_settings.bSoundtrack))
+        if (stream.entry == SIZE_MAX || (sprite != kTopLevel && !m_settings.choices.bSprites) ||
+            (sprite == kTopLevel && m_settings.choices.bSoundtrack))
             return true;
         if (mp3)
             body.Skip(kStreamBlockLead);
@@ -151,14 +151,14 @@ public:
         if (!sound.bComplete) {
             // Cut short before its id: nothing of it is left to write. With
             // --soundtrack alone no event sound is to be written.
-            if (m_settings.bEach || !m_settings.bSoundtrack) {
+            if (m_settings.choices.bEach || !m_settings.choices.bSoundtrack) {
                 m_result.sounds[index].bSilent = true;
                 m_result.sounds[index].reason = SSilentSound::kCutHead;
             }
             return true;
         }
         // With bEach the sounds wait for their names.
-        const bool write = !m_settings.bEach && !m_settings.bSoundtrack;
+        const bool write = !m_settings.choices.bEach && !m_settings.choices.bSoundtrack;
         if (!write)
             return true;
         if (!m_event && !Open(m_event, m_settings.stem + "_event" + m_extension))
@@ -226,7 +226,7 @@ public:
         if (Created(m_event))
             written.push_back(m_event->path);
         for (const SMovieSound& entry : m_result.sounds) {
-            const bool own = entry.item.kind == SSoundItem::kClip || (entry.item.kind == SSoundItem::kEvent && m_settings.bEach);
+            const bool own = entry.item.kind == SSoundItem::kClip || (entry.item.kind == SSoundItem::kEvent && m_settings.choices.bEach);
             if (own && !entry.file.empty())
                 written.push_back(entry.file);
         }
@@ -269,7 +269,7 @@ public:
     {
         if (IsSameFile(out.path.c_str(), m_swf.m_szPath.c_str()))
             return Fail(SwfFailure::kOutputIsSource, out.path, 0);
-        out.file.Open(out.path.c_str(), m_settings.format, m_settings.pOutput);
+        out.file.Open(out.path.c_str(), m_settings.choices.format, m_settings.pOutput);
         return true;
     }
 
@@ -357,7 +357,7 @@ private:
     std::vector<size_t> m_clips;     // the clips' streams' lines, likewise
     size_t m_nEvent = 0;
     size_t m_nClip = 0;
-    const std::string m_extension = AudioFormatExtension(m_settings.format);
+    const std::string m_extension = AudioFormatExtension(m_settings.choices.format);
 };
 
 // The second walk of bEach: each DefineSound into the file named for it.
@@ -424,7 +424,7 @@ SMovieSounds WriteMovieSounds(CSwf& swf, const SMovieModel& model, const SMovieS
     ok = walk.Finish() && ok && result.failure.kind == SwfFailure::kNone;
     if (settings.pProgress != nullptr)
         settings.pProgress->EndStep();
-    if (ok && settings.bEach && walk.DefineSounds() > 0) {
+    if (ok && settings.choices.bEach && walk.DefineSounds() > 0) {
         CEachSound each(walk, result, walk.NameEachSound(), settings.pProgress);
         WalkTags(swf.m_file, tagOffset, each);
     }
@@ -434,9 +434,9 @@ SMovieSounds WriteMovieSounds(CSwf& swf, const SMovieModel& model, const SMovieS
     // passed through was measured on the way. WAV and FLAC hold what was
     // decoded.
     for (SMovieSound& entry : result.sounds) {
-        if (settings.format != EAudioFormat::kMp3)
+        if (settings.choices.format != EAudioFormat::kMp3)
             break;
-        const bool own = entry.item.kind != SSoundItem::kEvent || settings.bEach;
+        const bool own = entry.item.kind != SSoundItem::kEvent || settings.choices.bEach;
         if (own && !entry.file.empty() && entry.item.facts.szFormat != nullptr &&
             std::string(entry.item.facts.szFormat) != "mp3" && entry.file != result.failure.path)
             TakeFileLength(settings.pOutput != nullptr ? settings.pOutput->Current(entry.file) : entry.file,

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "audio_format.h"
 #include "silent_sound.h"
+#include "sound_choices.h"
 #include "sound_inventory.h"
 #include "swf_failure.h"
 #include "win32_api.h"
@@ -42,10 +42,9 @@ protected:
 };
 
 struct SMovieSoundFiles {
-    bool bEach = false;        // each DefineSound to its own file, not one event file
-    bool bSprites = false;     // each clip's stream to its own file
-    bool bSoundtrack = false;  // a soundtrack takes the place of the movie's stream and event files
-    EAudioFormat format = EAudioFormat::kMp3;  // of every file written
+    // bEach, bSprites, the format, and bSoundtrack, whose file takes the
+    // place of the movie's stream and event files (written elsewhere).
+    SSoundChoices choices;
     std::string folderText;  // empty, or the output folder with a separator at its end
     std::string stem;        // the movie's output stem: STEM.mp3 and STEM_event.mp3
     ISoundFileNames* pNames = nullptr;  // the clips' and the sounds' files

@@ -57,8 +57,8 @@ protected:
         SMovieModel model;
         EXPECT_TRUE(BuildMovieModel(swf.m_file, static_cast<DWORD>(swf.m_nTagOffset), &model));
         SMovieSoundFiles files;
-        files.bEach = each;
-        files.bSprites = sprites;
+        files.choices.bEach = each;
+        files.choices.bSprites = sprites;
         files.stem = "movie";
         files.pNames = &names;
         return WriteMovieSounds(swf, model, files);

@@ -151,12 +151,7 @@ int main(int argc, char** argv)
 
     ConvertSettings settings;
     settings.info = options.info;
-    settings.choices.bEach = options.each;
-    settings.choices.bSprites = options.sprites;
-    settings.choices.format = options.format;
-    settings.choices.bSoundtrack = options.soundtrack;
-    settings.choices.bCues = options.cues;
-    settings.choices.fMaxSeconds = options.maxSeconds;
+    settings.choices = options.choices;
     settings.json = options.json;
     settings.skipExisting = options.skipExisting;
     settings.tempCopies = tempCopies;

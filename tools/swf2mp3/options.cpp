@@ -226,13 +226,13 @@ bool ParseArguments(int argc, char** argv, int defaultJobs, Options* options, st
         } else if (arg == "--info") {
             options->info = true;
         } else if (arg == "--each") {
-            options->each = true;
+            options->choices.bEach = true;
         } else if (arg == "--sprites") {
-            options->sprites = true;
+            options->choices.bSprites = true;
         } else if (arg == "--soundtrack") {
-            options->soundtrack = true;
+            options->choices.bSoundtrack = true;
         } else if (arg == "--cues") {
-            options->cues = true;
+            options->choices.bCues = true;
         } else if (arg == "--json") {
             options->json = true;
         } else if (arg == "-r" || arg == "--recursive") {
@@ -250,13 +250,13 @@ bool ParseArguments(int argc, char** argv, int defaultJobs, Options* options, st
             options->fileList = argv[++i];
         } else if (IsOption(arg, "--format")) {
             const std::string name = OptionValue(arg, argc, argv, &i);
-            if (!ParseAudioFormat(name.c_str(), &options->format)) {
+            if (!ParseAudioFormat(name.c_str(), &options->choices.format)) {
                 *error = "--format needs mp3, wav or flac";
                 return false;
             }
         } else if (IsOption(arg, "--max-seconds")) {
             const std::string text = OptionValue(arg, argc, argv, &i);
-            if (!ParseSeconds(text, &options->maxSeconds)) {
+            if (!ParseSeconds(text, &options->choices.fMaxSeconds)) {
                 *error = "--max-seconds needs a number of seconds, 0 for no limit";
                 return false;
             }
@@ -279,7 +279,7 @@ bool ParseArguments(int argc, char** argv, int defaultJobs, Options* options, st
             return false;
         }
     }
-    if (options->cues && !options->soundtrack) {
+    if (options->choices.bCues && !options->choices.bSoundtrack) {
         *error = "--cues needs --soundtrack";
         return false;
     }
@@ -287,7 +287,7 @@ bool ParseArguments(int argc, char** argv, int defaultJobs, Options* options, st
         *error = "-0 is for the list of --files-from";
         return false;
     }
-    if (options->haveMaxSeconds && !options->soundtrack) {
+    if (options->haveMaxSeconds && !options->choices.bSoundtrack) {
         *error = "--max-seconds is for --soundtrack";
         return false;
     }

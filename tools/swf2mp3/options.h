@@ -5,26 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "audio_format.h"
-#include "soundtrack.h"
+#include "sound_choices.h"
 
 struct Options {
     bool help = false;
     bool version = false;
     bool info = false;
-    bool each = false;
-    bool sprites = false;
     bool json = false;
     bool recursive = false;     // -r: folders with their subfolders
     bool skipExisting = false;  // movies whose files are in place are skipped
     bool haveFileList = false;  // --files-from
     std::string fileList;       // its FILE, "-" for standard input
     bool nulSeparated = false;  // -0: the list's PATHs end in NUL bytes
-    EAudioFormat format = EAudioFormat::kMp3;  // --format
-    bool soundtrack = false;  // --soundtrack
-    bool cues = false;        // --cues: the soundtrack's cue list beside it
-    // --max-seconds: the longest soundtrack; 0 for no limit.
-    double maxSeconds = kDefaultMaxTrackSeconds;
+    SSoundChoices choices;  // --each, --sprites, --format, --soundtrack, --cues, --max-seconds
     bool haveMaxSeconds = false;
     bool haveOutputFolder = false;
     std::string outputFolder;
