@@ -4,11 +4,13 @@
 // less the sample frames its SeekSamples names.
 #pragma once
 
+#include "file_range.h"
 #include "silent_sound.h"
 #include "tag_walk.h"
 
 class CSoundFile;
 class CSoundSource;
+struct SSoundDefinition;
 
 struct SEventSoundWritten {
     bool bWritten = true;   // false: the file could not be created or written
@@ -21,3 +23,6 @@ struct SEventSoundWritten {
 // whole; source writes into file.
 SEventSoundWritten WriteEventSound(const SDefineSound& sound, CTagBody& data, CSoundFile& file,
                                    CSoundSource& source);
+// The same of a sound of the model, its data read from movie through buffer.
+SEventSoundWritten WriteEventSound(const SSoundDefinition& sound, CRawFile& movie, CReadBuffer& buffer,
+                                   CSoundFile& file, CSoundSource& source);

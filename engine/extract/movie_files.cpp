@@ -23,7 +23,7 @@ bool HasEventSounds(const SMovieModel& model)
 // The sounds of the model written one file a stream, clip or sound through
 // set: *written gets the files. false when it failed, with nothing of the
 // set put in place.
-bool WalkSounds(CSwf& swf, const SMovieModel& model, const SMovieFilesJob& job, COutputSet& set,
+bool WriteSounds(CSwf& swf, const SMovieModel& model, const SMovieFilesJob& job, COutputSet& set,
                 CWorkProgress& progress, SMovieFiles* result, std::vector<std::string>* written)
 {
     const SSoundChoices& choices = job.choices;
@@ -120,11 +120,11 @@ SMovieFiles WriteModelFiles(CSwf& swf, const SMovieFilesJob& job)
     const SSoundChoices& choices = job.choices;
     SMovieModel model;
     const bool modelRead = ReadMovieModel(swf, &model);
-    // With the soundtrack the walk only adds the clips' and the sounds' own
-    // files, or lists the sounds.
-    const bool walk = !choices.bSoundtrack || job.bListSounds || choices.bEach || choices.bSprites;
+    // With the soundtrack the sounds' writing only adds the clips' and the
+    // sounds' own files, or lists the sounds.
+    const bool sounds = !choices.bSoundtrack || job.bListSounds || choices.bEach || choices.bSprites;
     const bool track = choices.bSoundtrack && modelRead;
-    const int steps = (track ? 1 : 0) + (walk ? 1 : 0) + (walk && choices.bEach && HasEventSounds(model) ? 1 : 0);
+    const int steps = (track ? 1 : 0) + (sounds ? 1 : 0) + (sounds && choices.bEach && HasEventSounds(model) ? 1 : 0);
     CWorkProgress progress(job.progressWindow, steps);
     const std::string mainPath = MainFilePath(job);
     COutputSet set(mainPath);
@@ -154,7 +154,7 @@ SMovieFiles WriteModelFiles(CSwf& swf, const SMovieFilesJob& job)
             }
         }
     }
-    if (walk && !WalkSounds(swf, model, job, set, progress, &result, &written)) {
+    if (sounds && !WriteSounds(swf, model, job, set, progress, &result, &written)) {
         result.soundtrack.file.clear();
         return result;
     }

@@ -48,6 +48,6 @@ std::string MainFilePath(const SMovieFilesJob& job);
 // Writes the files of the movie that swf has read. The default choices,
 // without the sounds listed, are the reader's own extraction, with its
 // progress. Else the files come from the engine's model of the movie: the
-// soundtrack first, then one walk for the streams, the clips and the event
-// file, then the event sounds each alone; the progress covers them all.
+// soundtrack first, then the streams, the clips and the event file, then
+// the event sounds each alone; the progress covers them all.
 SMovieFiles WriteMovieFiles(CSwf& swf, const SMovieFilesJob& job);

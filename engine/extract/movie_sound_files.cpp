@@ -1,18 +1,23 @@
-// The sounds are those of the model's inventory. One walk writes the stream
-// sound of the movie and of its clips and the event file as it goes, each
-// sound on the inventory's line of the same place (the n-th DefineSound on
-// the n-th event line, and so on); with bEach the sounds are written by a
-// second walk, over the sound tags only, into the files named for them. A
-// movie without DefineSound needs no second walk. For WAV and FLAC every
-// sound is decoded, MP3 too, an event sound less the SeekSamples its data
-// starts with.
+// The sounds are those of the model's inventory, and the bytes written are
+// those the model knows by where they lie: the stream sound of the movie
+// and of its clips and the event file are written in the order their tags
+// stand in the movie (so a file that cannot be written stops the work where
+// a walk over the tags would), each sound on the inventory's line of its
+// first tag; with bEach the sounds are then written each into the file
+// named for it. A stream's head takes effect where its tag stands: blocks
+// before a timeline's first head are MP3, as the window takes them. For WAV
+// and FLAC every sound is decoded, MP3 too, an event sound less the
+// SeekSamples its data starts with.
 #include "movie_sound_files.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <utility>
 
 #include "event_sound.h"
+#include "file_range.h"
 #include "movie_model.h"
 #include "mp3_length.h"
 #include "output_set.h"
@@ -21,22 +26,22 @@
 #include "sound_file.h"
 #include "sound_source.h"
 #include "swf.h"
-#include "tag_walk.h"
 #include "work_progress.h"
 
 namespace {
 
 // What a file of encoded MP3 plays: its frames, the encoder's delay and
 // padding included, as a player without gapless information plays them.
-void TakeFileLength(const std::string& path, SSoundFacts* facts)
+void TakeFileLength(const std::string& path, CReadBuffer& buffer, SSoundFacts* facts)
 {
     CRawFile file;
     if (!file.Open(path.c_str(), FILE_READ_DATA))
         return;
     CMp3Length length;
-    std::unique_ptr<BYTE[]> buffer(new BYTE[64 * 1024]);
-    while (DWORD n = file.Read(buffer.get(), 64 * 1024))
-        length.Feed(buffer.get(), n);
+    ReadFileRange(file, 0, 0xFFFFFFFF, buffer, [&](const BYTE* data, DWORD count) {
+        length.Feed(data, count);
+        return true;
+    });
     length.Into(facts);
 }
 
@@ -50,120 +55,62 @@ struct COutput {
     unsigned long long decodedFrames = 0;  // of the sounds finished so far
 };
 
-// A stream: the movie's own or one clip's.
+// A stream: the movie's own or one clip's, as a timeline of the model
+// holds it.
 struct CStream {
-    size_t entry = SIZE_MAX;  // its line in the list, from its first block
-    bool head = false;
-    SSoundFormat format = {};
-    WORD perBlock = 0;
-    unsigned long long data = 0;  // bytes of sound data written or fed, after the blocks' leads
+    DWORD sprite = kTopLevel;           // or the clip's id
+    size_t entry = SIZE_MAX;            // its line in the list
+    const SStreamHead* head = nullptr;  // the latest head met, null before the first
+    unsigned long long data = 0;        // bytes of sound data written or fed, after the blocks' leads
     std::unique_ptr<COutput> out;
 };
 
-class CSoundWalk final : public ITagVisitor {
+// One sound tag of the movie, where it lies: a head or a block of a stream,
+// or a DefineSound.
+struct SSoundTag {
+    DWORD nOffset = 0;
+    CStream* pStream = nullptr;               // a head or block of it; null for a DefineSound
+    const STimelineEvent* pEvent = nullptr;   // the head or block
+    size_t nLine = SIZE_MAX;                  // a DefineSound's line in the list
+    const SSoundDefinition* pSound = nullptr;  // the DefineSound; null when cut short before its id
+};
+
+class CSoundWriter {
 public:
-    CSoundWalk(CSwf& swf, const SMovieSoundFiles& settings, SMovieSounds& result)
-        : m_swf(swf), m_settings(settings), m_result(result)
+    CSoundWriter(CSwf& swf, const SMovieModel& model, const SMovieSoundFiles& settings, SMovieSounds& result)
+        : m_swf(swf), m_model(model), m_settings(settings), m_choices(settings.choices), m_result(result)
     {
-        for (size_t i = 0; i < result.sounds.size(); ++i) {
-            const SSoundItem::Kind kind = result.sounds[i].item.kind;
-            if (kind == SSoundItem::kStream)
-                m_nTopEntry = i;
-            else
-                (kind == SSoundItem::kEvent ? m_events : m_clips).push_back(i);
-        }
+        Gather();
     }
 
-    bool OnShowFrame() override
+    // The streams, the clips and the event file, in the movie's order.
+    bool WriteInOrder()
     {
-        if (m_settings.pProgress != nullptr)
-            m_settings.pProgress->Part(++m_nFrames, m_swf.m_nFrameCount);
-        return true;
-    }
-
-    bool OnSpriteStart(WORD) override
-    {
-        m_clip = CStream();
-        return true;
-    }
-
-    bool OnSpriteEnd(WORD) override { return EndStream(m_clip); }
-
-    bool OnStreamHead(DWORD sprite, const SStreamHead& head) override
-    {
-        CStream& stream = StreamOf(sprite);
-        // A new head ends the sound decoded so far, as in the window's files.
-        if (stream.out && !EndSound(*stream.out))
-            return false;
-        stream.head = true;
-        stream.format = head.format;
-        stream.perBlock = head.nSamplesPerBlock;
-        return true;
-    }
-
-    bool OnStreamBlock(DWORD sprite, CTagBody& body) override
-    {
-        CStream& stream = StreamOf(sprite);
-        // Blocks before any head are taken for MP3, as the window takes them.
-        const bool mp3 = !stream.head || stream.format.nFormat == kSoundMp3;
-        if (stream.entry == SIZE_MAX)
-            stream.entry = sprite == kTopLevel ? m_nTopEntry : Next(m_clips, m_nClip);
-        if (stream.entry == SIZE_MAX || (sprite != kTopLevel && !m_settings.choices.bSprites) ||
-            (sprite == kTopLevel && m_settings.choices.bSoundtrack))
-            return true;
-        if (mp3)
-            body.Skip(kStreamBlockLead);
-        if (!stream.out) {
-            const std::string name = sprite == kTopLevel
-                                         ? m_settings.stem + m_extension
-                                         : ClipFile(static_cast<WORD>(sprite));
-            if (!Open(stream.out, name))
+        CStream* clip = nullptr;  // the clip whose tags come now, until its sprite ends
+        for (const SSoundTag& tag : m_tags) {
+            if (clip != nullptr && tag.pStream != clip) {
+                if (!EndClip(*clip))
+                    return false;
+                clip = nullptr;
+            }
+            bool go;
+            if (tag.pStream == nullptr) {
+                go = DefineSound(tag);
+            } else {
+                if (tag.pStream->sprite != kTopLevel)
+                    clip = tag.pStream;
+                else
+                    Frames(tag.pEvent->nFrame);
+                go = tag.pEvent->kind == STimelineEvent::kStreamHead ? StreamHead(*tag.pStream, *tag.pEvent)
+                                                                      : StreamBlock(*tag.pStream, *tag.pEvent);
+            }
+            if (!go)
                 return false;
         }
-        COutput& out = *stream.out;
-        const DWORD before = body.Left();
-        bool written;
-        if (mp3 && !out.file.TakesPcm()) {
-            written = out.file.WriteMp3(body);
-        } else {
-            if (!out.decoding) {
-                SSoundFormat format = stream.format;
-                if (mp3)
-                    format.nFormat = kSoundMp3;
-                out.source.Start(format);
-                out.decoding = true;
-            }
-            written = out.source.Feed(body);
-            written = written && out.source.EndBlock();
-        }
-        stream.data += before - body.Left();
-        if (out.file.Created())
-            m_result.sounds[stream.entry].file = out.path;
-        return written || WriteFailed(out);
-    }
-
-    bool OnDefineSound(const SDefineSound& sound, CTagBody& data) override
-    {
-        m_nDefineSounds++;
-        const size_t index = Next(m_events, m_nEvent);
-        if (index == SIZE_MAX)
-            return true;
-        if (!sound.bComplete) {
-            // Cut short before its id: nothing of it is left to write. With
-            // --soundtrack alone no event sound is to be written.
-            if (m_settings.choices.bEach || !m_settings.choices.bSoundtrack) {
-                m_result.sounds[index].bSilent = true;
-                m_result.sounds[index].reason = SSilentSound::kCutHead;
-            }
-            return true;
-        }
-        // With bEach the sounds wait for their names.
-        const bool write = !m_settings.choices.bEach && !m_settings.choices.bSoundtrack;
-        if (!write)
-            return true;
-        if (!m_event && !Open(m_event, m_settings.stem + "_event" + m_extension))
+        if (clip != nullptr && !EndClip(*clip))
             return false;
-        return WriteSound(sound, data, *m_event, m_result.sounds[index]);
+        Frames(m_model.root.nFrames);
+        return true;
     }
 
     // Ends the movie's stream and the event file; moves an event file
@@ -196,25 +143,33 @@ public:
         return true;
     }
 
-    // With bEach: each DefineSound's line and the path of its file, in the
-    // movie's order.
-    std::vector<std::pair<size_t, std::string>> NameEachSound()
+    // With bEach: each DefineSound whose head is whole into the file named
+    // for it, in the movie's order; the names are all taken first.
+    void WriteEach()
     {
-        std::vector<std::pair<size_t, std::string>> events;
-        for (size_t i = 0; i < m_result.sounds.size(); ++i) {
-            const SSoundItem& item = m_result.sounds[i].item;
-            // A sound cut short before its id has nothing to write.
-            if (item.kind != SSoundItem::kEvent || item.nId < 0)
+        std::vector<std::pair<const SSoundTag*, std::string>> sounds;
+        for (const SSoundTag& tag : m_tags) {
+            if (tag.pStream != nullptr || tag.pSound == nullptr)
                 continue;
+            const SSoundItem& item = m_result.sounds[tag.nLine].item;
             const std::string name = m_settings.pNames != nullptr
                                          ? m_settings.pNames->SoundFile(item)
                                          : m_settings.stem + "_sound" + std::to_string(item.nId) + m_extension;
-            events.emplace_back(i, m_settings.folderText + name);
+            sounds.emplace_back(&tag, m_settings.folderText + name);
         }
-        return events;
+        for (size_t i = 0; i < sounds.size(); ++i) {
+            COutput out;
+            out.path = sounds[i].second;
+            if (!OpenFile(out))
+                return;
+            const SSoundTag& tag = *sounds[i].first;
+            const bool ok = WriteSound(*tag.pSound, out, m_result.sounds[tag.nLine]);
+            if (m_settings.pProgress != nullptr)
+                m_settings.pProgress->Part(i + 1, sounds.size());
+            if (!ok || !(out.file.Close() || WriteFailed(out)))
+                return;
+        }
     }
-
-    size_t DefineSounds() const { return m_nDefineSounds; }
 
     // The files written, each once: the movie's own file first, then its
     // event file, then the clips' and the sounds' in the movie's order.
@@ -226,20 +181,172 @@ public:
         if (Created(m_event))
             written.push_back(m_event->path);
         for (const SMovieSound& entry : m_result.sounds) {
-            const bool own = entry.item.kind == SSoundItem::kClip || (entry.item.kind == SSoundItem::kEvent && m_settings.choices.bEach);
+            const bool own = entry.item.kind == SSoundItem::kClip || (entry.item.kind == SSoundItem::kEvent && m_choices.bEach);
             if (own && !entry.file.empty())
                 written.push_back(entry.file);
         }
         return written;
     }
 
-    // Writes one DefineSound's data (the walk stands after its first 7 bytes)
-    // into out; the entry names the file when the sound reached it, else
-    // says why it gave nothing. Decoded sound's facts become what the
-    // decoder found.
-    bool WriteSound(const SDefineSound& sound, CTagBody& data, COutput& out, SMovieSound& entry)
+    // A file that holds one encoded sound is told by its own length; MP3
+    // passed through was measured on the way. WAV and FLAC hold what was
+    // decoded.
+    void MeasureEncoded()
     {
-        const SEventSoundWritten written = WriteEventSound(sound, data, out.file, out.source);
+        if (m_choices.format != EAudioFormat::kMp3)
+            return;
+        for (SMovieSound& entry : m_result.sounds) {
+            const bool own = entry.item.kind != SSoundItem::kEvent || m_choices.bEach;
+            if (own && !entry.file.empty() && entry.item.facts.szFormat != nullptr &&
+                std::string(entry.item.facts.szFormat) != "mp3" && entry.file != m_result.failure.path)
+                TakeFileLength(m_settings.pOutput != nullptr ? m_settings.pOutput->Current(entry.file) : entry.file,
+                               m_buffer, &entry.item.facts);
+        }
+    }
+
+private:
+    // The streams of the model's timelines, each on the inventory's line
+    // of its first block, and the DefineSounds on theirs; their tags in
+    // the movie's order.
+    void Gather()
+    {
+        std::map<DWORD, size_t> lines;  // the streams' lines by where their first blocks lie
+        for (size_t i = 0; i < m_result.sounds.size(); ++i) {
+            if (m_result.sounds[i].item.kind != SSoundItem::kEvent)
+                lines.emplace(m_result.sounds[i].item.nOffset, i);
+        }
+        AddStream(m_model.root, m_top, lines);
+        for (const auto& clip : m_model.clips)
+            AddStream(clip.second, Clip(), lines);
+        for (const STimeline& clip : m_model.shadowedClips)
+            AddStream(clip, Clip(), lines);
+        size_t next = 0;  // the next definition of the model
+        for (size_t i = 0; i < m_result.sounds.size(); ++i) {
+            const SSoundItem& item = m_result.sounds[i].item;
+            if (item.kind != SSoundItem::kEvent)
+                continue;
+            SSoundTag tag;
+            tag.nOffset = item.nOffset;
+            tag.nLine = i;
+            if (item.nId >= 0 && next < m_model.sounds.size())
+                tag.pSound = &m_model.sounds[next++];
+            m_tags.push_back(tag);
+        }
+        std::stable_sort(m_tags.begin(), m_tags.end(),
+                         [](const SSoundTag& a, const SSoundTag& b) { return a.nOffset < b.nOffset; });
+    }
+
+    CStream& Clip()
+    {
+        m_clips.emplace_back(new CStream);
+        return *m_clips.back();
+    }
+
+    // A timeline's heads and blocks, when it has blocks.
+    void AddStream(const STimeline& timeline, CStream& stream, const std::map<DWORD, size_t>& lines)
+    {
+        const auto first = std::find_if(timeline.events.begin(), timeline.events.end(), [](const STimelineEvent& event) {
+            return event.kind == STimelineEvent::kStreamBlock;
+        });
+        const auto line = first != timeline.events.end() ? lines.find(first->nOffset) : lines.end();
+        if (line == lines.end())
+            return;
+        stream.entry = line->second;
+        const SSoundItem& item = m_result.sounds[stream.entry].item;
+        stream.sprite = item.kind == SSoundItem::kClip ? static_cast<DWORD>(item.nId) : kTopLevel;
+        for (const STimelineEvent& event : timeline.events) {
+            if (event.kind != STimelineEvent::kStreamHead && event.kind != STimelineEvent::kStreamBlock)
+                continue;
+            SSoundTag tag;
+            tag.nOffset = event.nOffset;
+            tag.pStream = &stream;
+            tag.pEvent = &event;
+            m_tags.push_back(tag);
+        }
+    }
+
+    // The movie's own timeline has come to frame.
+    void Frames(DWORD frame)
+    {
+        if (frame <= m_nFrames)
+            return;
+        m_nFrames = frame;
+        if (m_settings.pProgress != nullptr)
+            m_settings.pProgress->Part(frame, m_swf.m_nFrameCount);
+    }
+
+    bool StreamHead(CStream& stream, const STimelineEvent& event)
+    {
+        // A new head ends the sound decoded so far, as in the window's files.
+        if (stream.out && !EndSound(*stream.out))
+            return false;
+        stream.head = &event.head;
+        return true;
+    }
+
+    bool StreamBlock(CStream& stream, const STimelineEvent& block)
+    {
+        if ((stream.sprite != kTopLevel && !m_choices.bSprites) || (stream.sprite == kTopLevel && m_choices.bSoundtrack))
+            return true;
+        if (!stream.out) {
+            const std::string name = stream.sprite == kTopLevel ? m_settings.stem + m_extension
+                                                                : ClipFile(static_cast<WORD>(stream.sprite));
+            if (!Open(stream.out, name))
+                return false;
+        }
+        COutput& out = *stream.out;
+        const SSoundFormat format = StreamBlockFormat(stream.head);
+        const DWORD lead = StreamBlockLead(format, block.nLength);
+        auto read = [&](auto write) {
+            return ReadFileRange(m_swf.m_file, block.nOffset + lead, block.nLength - lead, m_buffer,
+                                 [&](const BYTE* data, DWORD count) {
+                                     const bool written = write(data, count);
+                                     if (written)
+                                         stream.data += count;
+                                     return written;
+                                 });
+        };
+        bool written;
+        if (format.nFormat == kSoundMp3 && !out.file.TakesPcm()) {
+            written = read([&](const BYTE* data, DWORD count) { return out.file.WriteMp3(data, count); });
+        } else {
+            if (!out.decoding) {
+                out.source.Start(format);
+                out.decoding = true;
+            }
+            written = read([&](const BYTE* data, DWORD count) { return out.source.Feed(data, count); });
+            written = written && out.source.EndBlock();
+        }
+        if (out.file.Created())
+            m_result.sounds[stream.entry].file = out.path;
+        return written || WriteFailed(out);
+    }
+
+    bool DefineSound(const SSoundTag& tag)
+    {
+        if (tag.pSound == nullptr) {
+            // Cut short before its id: nothing of it is left to write. With
+            // --soundtrack alone no event sound is to be written.
+            if (m_choices.bEach || !m_choices.bSoundtrack) {
+                m_result.sounds[tag.nLine].bSilent = true;
+                m_result.sounds[tag.nLine].reason = SSilentSound::kCutHead;
+            }
+            return true;
+        }
+        // With bEach the sounds wait for their names.
+        if (m_choices.bEach || m_choices.bSoundtrack)
+            return true;
+        if (!m_event && !Open(m_event, m_settings.stem + "_event" + m_extension))
+            return false;
+        return WriteSound(*tag.pSound, *m_event, m_result.sounds[tag.nLine]);
+    }
+
+    // Writes one DefineSound's data into out; the entry names the file when
+    // the sound reached it, else says why it gave nothing. Decoded sound's
+    // facts become what the decoder found.
+    bool WriteSound(const SSoundDefinition& sound, COutput& out, SMovieSound& entry)
+    {
+        const SEventSoundWritten written = WriteEventSound(sound, m_swf.m_file, m_buffer, out.file, out.source);
         if (!written.bWritten)
             return WriteFailed(out);
         if (written.bDecoded && out.source.Rate() != 0) {
@@ -269,7 +376,7 @@ public:
     {
         if (IsSameFile(out.path.c_str(), m_swf.m_szPath.c_str()))
             return Fail(SwfFailure::kOutputIsSource, out.path, 0);
-        out.file.Open(out.path.c_str(), m_settings.choices.format, m_settings.pOutput);
+        out.file.Open(out.path.c_str(), m_choices.format, m_settings.pOutput);
         return true;
     }
 
@@ -315,11 +422,8 @@ public:
         if (stream.out->file.Created()) {
             entry.file = stream.out->path;
         } else {
-            SSoundFormat format = stream.format;
-            if (!stream.head)
-                format.nFormat = kSoundMp3;
             entry.bSilent = true;
-            entry.reason = WhySilent(format, stream.data);
+            entry.reason = WhySilent(StreamBlockFormat(stream.head), stream.data);
         }
         if (decoded) {
             SSoundFacts& facts = entry.item.facts;
@@ -330,67 +434,34 @@ public:
         return true;
     }
 
-private:
+    // A clip's stream ends with its sprite, where the tags of another
+    // stream or sound follow; its file is done with.
+    bool EndClip(CStream& clip)
+    {
+        if (!EndStream(clip))
+            return false;
+        clip.out.reset();
+        return true;
+    }
+
     std::string ClipFile(WORD id)
     {
         return m_settings.pNames != nullptr ? m_settings.pNames->ClipFile(id)
                                             : m_settings.stem + "_clip" + std::to_string(id) + m_extension;
     }
 
-    CStream& StreamOf(DWORD sprite) { return sprite == kTopLevel ? m_top : m_clip; }
-    // The line of the next sound of a kind; SIZE_MAX past the last.
-    static size_t Next(const std::vector<size_t>& lines, size_t& at)
-    {
-        return at < lines.size() ? lines[at++] : SIZE_MAX;
-    }
-
     CSwf& m_swf;
+    const SMovieModel& m_model;
     const SMovieSoundFiles& m_settings;
+    const SSoundChoices& m_choices;
     SMovieSounds& m_result;
-    unsigned long long m_nFrames = 0;  // ShowFrames of the movie's own timeline so far
     CStream m_top;
-    CStream m_clip;
+    std::vector<std::unique_ptr<CStream>> m_clips;
+    std::vector<SSoundTag> m_tags;  // in the movie's order
     std::unique_ptr<COutput> m_event;
-    size_t m_nDefineSounds = 0;
-    size_t m_nTopEntry = SIZE_MAX;   // the movie's own stream's line
-    std::vector<size_t> m_events;    // the DefineSounds' lines, in the movie's order
-    std::vector<size_t> m_clips;     // the clips' streams' lines, likewise
-    size_t m_nEvent = 0;
-    size_t m_nClip = 0;
-    const std::string m_extension = AudioFormatExtension(m_settings.choices.format);
-};
-
-// The second walk of bEach: each DefineSound into the file named for it.
-class CEachSound final : public ITagVisitor {
-public:
-    CEachSound(CSoundWalk& walk, SMovieSounds& result, std::vector<std::pair<size_t, std::string>> events,
-               CWorkProgress* progress)
-        : m_walk(walk), m_result(result), m_events(std::move(events)), m_pProgress(progress)
-    {
-    }
-
-    bool OnDefineSound(const SDefineSound& sound, CTagBody& data) override
-    {
-        // A sound cut short before its id was given no name.
-        if (!sound.bComplete || m_next >= m_events.size())
-            return true;
-        const auto& event = m_events[m_next++];
-        COutput out;
-        out.path = event.second;
-        if (!m_walk.OpenFile(out))
-            return false;
-        const bool ok = m_walk.WriteSound(sound, data, out, m_result.sounds[event.first]);
-        if (m_pProgress != nullptr)
-            m_pProgress->Part(m_next, m_events.size());
-        return ok && (out.file.Close() || m_walk.WriteFailed(out));
-    }
-
-private:
-    CSoundWalk& m_walk;
-    SMovieSounds& m_result;
-    std::vector<std::pair<size_t, std::string>> m_events;
-    size_t m_next = 0;
-    CWorkProgress* m_pProgress;
+    CReadBuffer m_buffer;  // every body is read through it
+    DWORD m_nFrames = 0;   // of the movie's own timeline, told so far
+    const std::string m_extension = AudioFormatExtension(m_choices.format);
 };
 
 }  // namespace
@@ -417,32 +488,17 @@ SMovieSounds WriteMovieSounds(CSwf& swf, const SMovieModel& model, const SMovieS
     result.sounds = ListMovieSounds(model);
     if (swf.m_file.m_hFile == INVALID_HANDLE_VALUE || swf.m_nTagOffset <= 0)
         return result;
-    const DWORD tagOffset = static_cast<DWORD>(swf.m_nTagOffset);
-    CSoundWalk walk(swf, settings, result);
-    bool ok = WalkTags(swf.m_file, tagOffset, walk, kWalkSprites) != FALSE;
+    CSoundWriter writer(swf, model, settings, result);
     // What was written stays, as the engine leaves it after a failure.
-    ok = walk.Finish() && ok && result.failure.kind == SwfFailure::kNone;
+    const bool ok = writer.WriteInOrder() && writer.Finish();
     if (settings.pProgress != nullptr)
         settings.pProgress->EndStep();
-    if (ok && settings.choices.bEach && walk.DefineSounds() > 0) {
-        CEachSound each(walk, result, walk.NameEachSound(), settings.pProgress);
-        WalkTags(swf.m_file, tagOffset, each);
-    }
+    if (ok && settings.choices.bEach)
+        writer.WriteEach();
     if (settings.pProgress != nullptr)
         settings.pProgress->EndStep();
-    // A file that holds one encoded sound is told by its own length; MP3
-    // passed through was measured on the way. WAV and FLAC hold what was
-    // decoded.
-    for (SMovieSound& entry : result.sounds) {
-        if (settings.choices.format != EAudioFormat::kMp3)
-            break;
-        const bool own = entry.item.kind != SSoundItem::kEvent || settings.choices.bEach;
-        if (own && !entry.file.empty() && entry.item.facts.szFormat != nullptr &&
-            std::string(entry.item.facts.szFormat) != "mp3" && entry.file != result.failure.path)
-            TakeFileLength(settings.pOutput != nullptr ? settings.pOutput->Current(entry.file) : entry.file,
-                           &entry.item.facts);
-    }
-    for (const std::string& path : walk.Written()) {
+    writer.MeasureEncoded();
+    for (const std::string& path : writer.Written()) {
         if (result.failure.kind == SwfFailure::kNone || path != result.failure.path)
             result.written.push_back(path);
     }

@@ -49,7 +49,7 @@ struct SMovieSoundFiles {
     std::string stem;        // the movie's output stem: STEM.mp3 and STEM_event.mp3
     ISoundFileNames* pNames = nullptr;  // the clips' and the sounds' files
     COutputSet* pOutput = nullptr;      // the files written through it; null: under their own names
-    CWorkProgress* pProgress = nullptr;  // told of each walk's frames and sounds, each walk a step; may be null
+    CWorkProgress* pProgress = nullptr;  // told of the frames and the sounds written, in two steps; may be null
 };
 
 struct SMovieSounds {
@@ -62,8 +62,9 @@ struct SMovieSounds {
 std::vector<SMovieSound> ListMovieSounds(const SMovieModel& model);
 
 // Lists the sounds of the movie swf has read, as its model has them, and
-// writes them as files asks. The writing stops at the first file that
-// cannot be written; what was written stays. Its progress is two steps: the
-// walk over the frames, then the sounds written each alone (a step that is
-// over at once without bEach).
+// writes them as files asks, reading their bytes where the model says they
+// lie. The writing stops at the first file that cannot be written; what was
+// written stays. Its progress is two steps: the movie's frames as its
+// streams and event file are written, then the sounds written each alone
+// (a step that is over at once without bEach).
 SMovieSounds WriteMovieSounds(CSwf& swf, const SMovieModel& model, const SMovieSoundFiles& files);

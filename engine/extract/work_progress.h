@@ -1,7 +1,7 @@
-// The progress of a movie's work done in steps (its soundtrack, the walk
-// that writes its streams and clips, the walk that writes each event sound
-// alone), sent to a window as WM_SWF_PROGRESS: one percentage from 0 to 100
-// over all the steps, each step an equal share, never going back.
+// The progress of a movie's work done in steps (its soundtrack, the
+// writing of its streams and clips, the writing of each event sound
+// alone), sent to a window as WM_SWF_PROGRESS: one percentage from 0 to
+// 100 over all the steps, each step an equal share, never going back.
 #pragma once
 
 #include "win32_api.h"

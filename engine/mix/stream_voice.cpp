@@ -20,14 +20,9 @@ constexpr SoundTime kNever = std::numeric_limits<SoundTime>::max();
 }  // namespace
 
 CStreamVoice::CStreamVoice(const SStreamHead* head)
-    : m_format(), m_bMp3(head == nullptr || head->format.nFormat == kSoundMp3), m_bDecodable(false),
-      m_bInRun(false), m_bBlockInFrame(false), m_bEnded(false), m_bResamplerOpen(false), m_nStop(kNever),
-      m_source(static_cast<IPcmSink&>(*this))
+    : m_format(StreamBlockFormat(head)), m_bDecodable(false), m_bInRun(false), m_bBlockInFrame(false),
+      m_bEnded(false), m_bResamplerOpen(false), m_nStop(kNever), m_source(static_cast<IPcmSink&>(*this))
 {
-    if (head != nullptr)
-        m_format = head->format;
-    else
-        m_format.nFormat = kSoundMp3;
     m_bDecodable = m_source.Start(m_format) != FALSE;
 }
 
@@ -51,12 +46,9 @@ void CStreamVoice::Block(CRawFile& file, DWORD offset, DWORD length, SoundTime f
         m_bInRun = true;
     }
     m_bBlockInFrame = true;
-    DWORD skip = m_bMp3 ? kStreamBlockLead : 0;
-    ReadFileRange(file, offset, length, m_readBuffer, [&](const BYTE* data, DWORD n) {
-        const DWORD skipped = std::min(skip, n);
-        skip -= skipped;
-        return m_source.Feed(data + skipped, n - skipped);
-    });
+    const DWORD lead = StreamBlockLead(m_format, length);
+    ReadFileRange(file, offset + lead, length - lead, m_readBuffer,
+                  [&](const BYTE* data, DWORD n) { return m_source.Feed(data, n); });
     m_source.EndBlock();
 }
 

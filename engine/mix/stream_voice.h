@@ -48,7 +48,6 @@ private:
     void FlushResampler();
 
     SSoundFormat m_format;
-    bool m_bMp3;
     bool m_bDecodable;
     bool m_bInRun;        // the last frame's block may be followed on
     bool m_bBlockInFrame;  // a block came since the frame began

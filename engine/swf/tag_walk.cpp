@@ -95,12 +95,14 @@ bool VisitStreamHead(CTagBody& body, DWORD sprite, ITagVisitor& visitor)
     // PlaybackSound byte, StreamSound byte, StreamSoundSampleCount. The
     // player's preferences in the first byte say nothing about the blocks.
     BYTE head[4] = {};
+    const DWORD offset = body.Offset();
     const DWORD n = body.Read(head, sizeof head);
     if (n < 2)
         return true;
     SStreamHead stream;
     stream.format = ParseSoundFormat(head[1]);
     stream.nSamplesPerBlock = n == sizeof head ? LittleWord(head + 2) : 0;
+    stream.nOffset = offset;
     return visitor.OnStreamHead(sprite, stream);
 }
 

@@ -36,6 +36,7 @@ SSoundFormat ParseSoundFormat(BYTE formatByte);
 struct SStreamHead {
     SSoundFormat format;
     WORD nSamplesPerBlock;  // StreamSoundSampleCount; 0 when the head is cut short
+    DWORD nOffset;          // where the tag's body lies in the file
 };
 
 // The little-endian numbers of SWF's fields, from their bytes.
@@ -54,6 +55,25 @@ inline DWORD LittleDword(const BYTE* bytes)
 // (SeekSamples).
 constexpr DWORD kStreamBlockLead = 4;
 constexpr DWORD kSoundSeekSamples = 2;
+
+// The format of the blocks that follow a stream's latest head; blocks
+// before any head (head null) are taken for MP3, as the window takes them,
+// of a rate and channels their frames say.
+inline SSoundFormat StreamBlockFormat(const SStreamHead* head)
+{
+    if (head != nullptr)
+        return head->format;
+    SSoundFormat format = {};
+    format.nFormat = kSoundMp3;
+    return format;
+}
+
+// The bytes of a stream block of length bytes before its sound: the lead of
+// MP3, as much of it as the block holds.
+inline DWORD StreamBlockLead(const SSoundFormat& format, DWORD length)
+{
+    return format.nFormat == kSoundMp3 ? (length < kStreamBlockLead ? length : kStreamBlockLead) : 0;
+}
 
 // The sample frames that an MP3 DefineSound's SeekSamples (SI16, the
 // encoder's delay) drops at its start; a negative count drops nothing.

@@ -31,11 +31,14 @@ public:
     bool OnSpriteStart(WORD id) override
     {
         m_inventory.SpriteStart();
-        // A second sprite of one id is walked into a timeline no one plays.
-        const bool first = m_model.clips.find(id) == m_model.clips.end();
-        m_pClip = first ? &m_model.clips[id] : &m_spare;
-        if (!first)
-            *m_pClip = STimeline();
+        // A second sprite of one id is walked into a timeline no one plays,
+        // kept for the stream it may hold.
+        if (m_model.clips.find(id) == m_model.clips.end()) {
+            m_pClip = &m_model.clips[id];
+        } else {
+            m_model.shadowedClips.emplace_back();
+            m_pClip = &m_model.shadowedClips.back();
+        }
         m_clipStream = SStreamStart();
         return true;
     }
@@ -51,6 +54,7 @@ public:
         STimelineEvent event;
         event.kind = STimelineEvent::kStreamHead;
         event.head = head;
+        event.nOffset = head.nOffset;
         SStreamStart& stream = StreamOf(sprite);
         STimeline* timeline = TimelineOf(sprite);
         if (!stream.bHead && stream.nFirstBlock != SIZE_MAX && timeline != nullptr) {
@@ -211,7 +215,6 @@ private:
     SMovieModel& m_model;
     CSoundInventory m_inventory;
     STimeline* m_pClip = nullptr;
-    STimeline m_spare;
     SStreamStart m_rootStream;
     SStreamStart m_clipStream;
     size_t m_nScriptBytes = 0;

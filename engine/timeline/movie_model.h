@@ -33,7 +33,10 @@ struct STimelineEvent {
     DWORD nFrame = 0;            // counted from 0
     DWORD nStart = 0;            // kStartSound: index into SMovieModel::starts;
                                  // kAction: into SMovieModel::scripts
-    DWORD nOffset = 0;           // kStreamBlock: the whole body, SampleCount included
+    // kStreamBlock: the whole body, SampleCount included. kStreamHead: where
+    // its body lies (nOffset alone), also for a head moved before the blocks
+    // that came before it, so that the tags' order can be told.
+    DWORD nOffset = 0;
     DWORD nLength = 0;
     SStreamHead head = {};       // kStreamHead
 };
@@ -62,6 +65,10 @@ struct SMovieModel {
     std::map<std::string, WORD> classes;      // names (SymbolClass, ExportAssets) to ids
     STimeline root;
     std::map<WORD, STimeline> clips;  // DefineSprites, by id: the first of each
+    // The later DefineSprites of an id already defined, in the movie's
+    // order: nothing plays them, but their streams are sounds of the
+    // inventory.
+    std::vector<STimeline> shadowedClips;
     std::vector<SStartSound> starts;
     std::vector<std::vector<BYTE>> scripts;       // DoAction and DoInitAction bodies
     std::map<WORD, std::vector<DWORD>> initScripts;  // DoInitAction: by sprite id, into scripts

@@ -26,29 +26,26 @@ void CSoundInventory::StreamHead(DWORD sprite, const SStreamHead& head)
 {
     SStream& stream = StreamOf(sprite);
     stream.bHead = true;
-    stream.format = head.format;
-    stream.nPerBlock = head.nSamplesPerBlock;
+    stream.head = head;
 }
 
 void CSoundInventory::StreamBlock(DWORD sprite, CTagBody& body)
 {
     SStream& stream = StreamOf(sprite);
-    const bool mp3 = !stream.bHead || stream.format.nFormat == kSoundMp3;
+    const SSoundFormat format = StreamBlockFormat(stream.bHead ? &stream.head : nullptr);
     const bool first = stream.nItem == SIZE_MAX;
     if (first) {
         SSoundItem item;
         item.kind = sprite == kTopLevel ? SSoundItem::kStream : SSoundItem::kClip;
         item.nId = sprite == kTopLevel ? -1 : static_cast<long>(sprite);
-        SSoundFormat format = stream.format;
-        if (!stream.bHead)
-            format.nFormat = kSoundMp3;
+        item.nOffset = body.Offset();
         item.facts = DescribeSound(format, 0);
         stream.nItem = m_items.size();
         m_items.push_back(item);
     }
     SSoundFacts& facts = m_items[stream.nItem].facts;
-    if (!mp3) {
-        facts.nSamples += stream.nPerBlock;
+    if (format.nFormat != kSoundMp3) {
+        facts.nSamples += stream.head.nSamplesPerBlock;
         return;
     }
     BYTE lead[kStreamBlockLead];
@@ -63,6 +60,7 @@ void CSoundInventory::DefineSound(const SDefineSound& sound, CTagBody& data)
     SSoundItem item;
     item.kind = SSoundItem::kEvent;
     item.nId = sound.bComplete ? static_cast<long>(sound.nId) : -1;
+    item.nOffset = data.Offset();
     item.facts = DescribeSound(sound.format, 0);
     if (!sound.bComplete)
         item.facts.szFormat = "unknown";

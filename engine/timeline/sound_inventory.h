@@ -17,6 +17,9 @@ struct SSoundItem {
     // The DefineSound's or the clip's character id; -1 for the movie's own
     // stream and for a DefineSound cut short before its id.
     long nId = -1;
+    // Where its first tag's body lies in the file: a stream's first block,
+    // a DefineSound's data after its first 7 bytes (or as many as it has).
+    DWORD nOffset = 0;
     bool bExported = false;
     std::string exportName;  // the first name the movie exports the sound under, as stored
     // Format, rate and channels as the tags say (an MP3 stream's and MP3
@@ -44,8 +47,7 @@ private:
     struct SStream {
         size_t nItem = SIZE_MAX;  // from its first block
         bool bHead = false;
-        SSoundFormat format = {};
-        WORD nPerBlock = 0;
+        SStreamHead head = {};  // the latest, when bHead
     };
     SStream& StreamOf(DWORD sprite) { return sprite == kTopLevel ? m_top : m_clip; }
 

@@ -24,8 +24,10 @@ class CRecordingNames final : public ISoundFileNames {
 public:
     std::string ClipFile(WORD clipId) override
     {
-        asked.push_back("clip " + std::to_string(clipId));
-        return "movie_clip" + std::to_string(clipId) + ".mp3";
+        const std::string ask = "clip " + std::to_string(clipId);
+        const bool again = std::find(asked.begin(), asked.end(), ask) != asked.end();
+        asked.push_back(ask);
+        return "movie_clip" + std::to_string(clipId) + (again ? "_2" : "") + ".mp3";
     }
     std::string SoundFile(const SSoundItem& sound) override
     {
@@ -50,10 +52,10 @@ Bytes Movie()
 
 class MovieSoundFilesTest : public ScratchTest {
 protected:
-    SMovieSounds Write(bool each, bool sprites)
+    SMovieSounds Write(bool each, bool sprites, const Bytes& movie = Movie())
     {
         CSwf swf;
-        EXPECT_EQ(swf.ReadSwf(Put("movie.swf", Movie()).c_str()), 2);
+        EXPECT_EQ(swf.ReadSwf(Put("movie.swf", movie).c_str()), 2);
         SMovieModel model;
         EXPECT_TRUE(BuildMovieModel(swf.m_file, static_cast<DWORD>(swf.m_nTagOffset), &model));
         SMovieSoundFiles files;
@@ -107,6 +109,36 @@ TEST_F(MovieSoundFilesTest, WithoutEachTheEventSoundsShareOneFileAndClipsAreLeft
     EXPECT_EQ(FilesOf(sounds), (std::vector<std::string>{"movie.mp3", "", "movie_event.mp3", ""}));
     EXPECT_EQ(Slurp("movie_event.mp3"), kC);
     EXPECT_EQ(Files(), (std::vector<std::string>{"movie.mp3", "movie.swf", "movie_event.mp3"}));
+}
+
+// The files follow the tags as the movie holds them: a clip's block before
+// its first head is MP3, whatever that head says (the model plays the head
+// from the first block on), a second DefineSprite of an id has its stream
+// in a file of its own, and a DefineSound cut short before its id is listed
+// as such without holding up the sounds after it.
+TEST_F(MovieSoundFilesTest, FilesFollowTheTagsInTheMoviesOrder)
+{
+    const Bytes pcmHead = Tag(kSoundStreamHead, Hex("00 36 01 00"));  // 16-bit PCM, 11 kHz, mono
+    const Bytes clip = Concat({Hex("07 00 01 00"), Tag(kSoundStreamBlock, StreamBlock(kB)), pcmHead,
+                               Tag(kShowFrame, {}), Tag(kEnd, {})});
+    const Bytes sameId = Concat({Hex("07 00 01 00"), Tag(kSoundStreamBlock, StreamBlock(kC)), Tag(kEnd, {})});
+    const Bytes movie = PlainMovie({}, Concat({Tag(kDefineSprite, clip), Tag(kSoundStreamBlock, StreamBlock(kA)),
+                                               Tag(kDefineSprite, sameId), Tag(kDefineSound, Hex("03")),
+                                               Tag(kDefineSound, DefineSound(3, kC)), Tag(kShowFrame, {})}));
+    const SMovieSounds sounds = Write(true, true, movie);
+    EXPECT_EQ(sounds.failure.kind, SwfFailure::kNone);
+    EXPECT_EQ(names.asked, (std::vector<std::string>{"clip 7", "clip 7", "sound 3"}));
+    EXPECT_EQ(sounds.written,
+              (std::vector<std::string>{"movie.mp3", "movie_clip7.mp3", "movie_clip7_2.mp3", "movie_sound3.mp3"}));
+    EXPECT_EQ(FilesOf(sounds), (std::vector<std::string>{"movie_clip7.mp3", "movie.mp3", "movie_clip7_2.mp3", "",
+                                                         "movie_sound3.mp3"}));
+    EXPECT_EQ(Slurp("movie_clip7.mp3"), kB);
+    EXPECT_EQ(Slurp("movie.mp3"), kA);
+    EXPECT_EQ(Slurp("movie_clip7_2.mp3"), kC);
+    EXPECT_EQ(Slurp("movie_sound3.mp3"), kC);
+    ASSERT_EQ(sounds.sounds.size(), 5u);
+    EXPECT_TRUE(sounds.sounds[3].bSilent);
+    EXPECT_EQ(sounds.sounds[3].reason, SSilentSound::kCutHead);
 }
 
 // Every choice at once: the files of the clips and the sounds under the
