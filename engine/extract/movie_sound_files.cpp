@@ -32,13 +32,13 @@ namespace {
 
 // What a file of encoded MP3 plays: its frames, the encoder's delay and
 // padding included, as a player without gapless information plays them.
-void TakeFileLength(const std::string& path, CReadBuffer& buffer, SSoundFacts* facts)
+void TakeFileLength(const std::string& path, SSoundFacts* facts)
 {
     CRawFile file;
     if (!file.Open(path.c_str(), FILE_READ_DATA))
         return;
     CMp3Length length;
-    ReadFileRange(file, 0, 0xFFFFFFFF, buffer, [&](const BYTE* data, DWORD count) {
+    ReadFileRange(file, 0, 0xFFFFFFFF, [&](const BYTE* data, DWORD count) {
         length.Feed(data, count);
         return true;
     });
@@ -200,7 +200,7 @@ public:
             if (own && !entry.file.empty() && entry.item.facts.szFormat != nullptr &&
                 std::string(entry.item.facts.szFormat) != "mp3" && entry.file != m_result.failure.path)
                 TakeFileLength(m_settings.pOutput != nullptr ? m_settings.pOutput->Current(entry.file) : entry.file,
-                               m_buffer, &entry.item.facts);
+                               &entry.item.facts);
         }
     }
 
@@ -215,6 +215,14 @@ private:
             if (m_result.sounds[i].item.kind != SSoundItem::kEvent)
                 lines.emplace(m_result.sounds[i].item.nOffset, i);
         }
+        // At most every event of every timeline and every sound: one
+        // allocation for a movie of hundreds of thousands of blocks.
+        size_t most = m_model.root.events.size() + m_result.sounds.size();
+        for (const auto& clip : m_model.clips)
+            most += clip.second.events.size();
+        for (const STimeline& clip : m_model.shadowedClips)
+            most += clip.events.size();
+        m_tags.reserve(most);
         AddStream(m_model.root, m_top, lines);
         for (const auto& clip : m_model.clips)
             AddStream(clip.second, Clip(), lines);
@@ -459,7 +467,7 @@ private:
     std::vector<std::unique_ptr<CStream>> m_clips;
     std::vector<SSoundTag> m_tags;  // in the movie's order
     std::unique_ptr<COutput> m_event;
-    CReadBuffer m_buffer;  // every body is read through it
+    CReadBuffer m_buffer;  // every body of the movie is read through it
     DWORD m_nFrames = 0;   // of the movie's own timeline, told so far
     const std::string m_extension = AudioFormatExtension(m_choices.format);
 };
