@@ -240,8 +240,10 @@ private:
                 tag.pSound = &m_model.sounds[next++];
             m_tags.push_back(tag);
         }
-        std::stable_sort(m_tags.begin(), m_tags.end(),
-                         [](const SSoundTag& a, const SSoundTag& b) { return a.nOffset < b.nOffset; });
+        const auto before = [](const SSoundTag& a, const SSoundTag& b) { return a.nOffset < b.nOffset; };
+        // Often in order already: one stream and no clips or sounds after it.
+        if (!std::is_sorted(m_tags.begin(), m_tags.end(), before))
+            std::stable_sort(m_tags.begin(), m_tags.end(), before);
     }
 
     CStream& Clip()
