@@ -6,7 +6,6 @@
 #include "avcodec_library.h"
 #include "sound_facts.h"
 
-#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -75,14 +74,7 @@ void Interleave(const AVFrame& frame, bool planar, DWORD frames, int channels, s
 
 bool IPcmSink::OnSilence(unsigned long long frames)
 {
-    static const short kZeros[2 * 4096] = {};
-    while (frames > 0) {
-        const DWORD count = static_cast<DWORD>(std::min<unsigned long long>(frames, 4096));
-        if (!OnPcm(kZeros, count))
-            return false;
-        frames -= count;
-    }
-    return true;
+    return WriteSilentFrames(frames, [this](const short* samples, DWORD count) { return OnPcm(samples, count); });
 }
 
 CSoundDecoder::CSoundDecoder()

@@ -19,6 +19,19 @@ public:
     virtual bool OnSilence(unsigned long long frames);
 };
 
+// Hands frames of silence (stereo, or as many mono) to write(samples, count)
+// as pieces of zeros; false as soon as write answers false.
+template <class Write>
+bool WriteSilentFrames(unsigned long long frames, Write write)
+{
+    static const short kZeros[2 * 4096] = {};
+    for (; frames > 0; frames -= frames < 4096 ? frames : 4096) {
+        if (!write(kZeros, static_cast<DWORD>(frames < 4096 ? frames : 4096)))
+            return false;
+    }
+    return true;
+}
+
 // Whether sound of this format can be decoded here: a decoder for it, and
 // libavcodec, which on Linux is loaded on first use, to be had. false for
 // every format when libavcodec cannot be loaded.

@@ -105,12 +105,7 @@ private:
 
     bool WriteSilence(unsigned long long frames)
     {
-        static const short kZeros[2 * 4096] = {};
-        for (; frames > 0; frames -= std::min<unsigned long long>(frames, 4096)) {
-            if (!Write(kZeros, static_cast<DWORD>(std::min<unsigned long long>(frames, 4096))))
-                return false;
-        }
-        return true;
+        return WriteSilentFrames(frames, [this](const short* samples, DWORD count) { return Write(samples, count); });
     }
 
     bool Write(const short* samples, DWORD frames)
