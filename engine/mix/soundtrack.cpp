@@ -215,11 +215,8 @@ private:
     // sound then (every stream counts while it is in the mix).
     bool Room(SoundTime time)
     {
-        size_t playing = 0;
-        for (const auto& voice : m_mixer.Voices()) {
-            const auto* event = dynamic_cast<const CEventVoice*>(voice.get());
-            playing += event == nullptr || event->PlayingAt(time) ? 1 : 0;
-        }
+        size_t playing = m_mixer.Voices().size();
+        ForEachEvent([&](CEventVoice& event) { playing -= event.PlayingAt(time) ? 0 : 1; });
         if (playing < kMaxSounds)
             return true;
         LeftOut("sounds started while " + std::to_string(kMaxSounds) +
