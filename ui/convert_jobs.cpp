@@ -87,7 +87,7 @@ std::string TrackShortfall(const SoundtrackResult& track, bool cutShort, double 
         text += std::string(text.empty() ? "" : "\n") + "The movie's compressed data ends early: its soundtrack holds the " +
                 std::to_string(track.report.nFrames) + " frames that could be read.";
     if (!text.empty() && track.nSilenceLeftOff != 0)
-        text += "\nThe last " + SecondsText(static_cast<double>(track.nSilenceLeftOff) / kMixRate) +
+        text += "\nThe last " + SecondsText(track.SilenceLeftOffSeconds()) +
                 " seconds of silence were left off its end.";
     return text;
 }

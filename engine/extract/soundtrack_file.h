@@ -19,6 +19,7 @@ struct SoundtrackResult {
     // Sample frames of silence that ended the track as rendered and were
     // left off its file, past the longest silent tail.
     unsigned long long nSilenceLeftOff = 0;
+    double SilenceLeftOffSeconds() const { return static_cast<double>(nSilenceLeftOff) / kMixRate; }
     std::string failure;  // why the file could not be written; empty when it could
 };
 

@@ -104,7 +104,7 @@ void ConvertSounds(CSwf& swf, const MovieJob& job, const ConvertSettings& settin
     result->incomplete = !lacks.empty();
     // Silence left off loses no sound.
     if (result->soundtrack.nSilenceLeftOff != 0)
-        lacks.push_back("last " + JsonNumber(static_cast<double>(result->soundtrack.nSilenceLeftOff) / kMixRate) +
+        lacks.push_back("last " + JsonNumber(result->soundtrack.SilenceLeftOffSeconds()) +
                         " seconds of silence left off");
     result->outcome.insert(result->outcome.begin() + 1, lacks.begin(), lacks.end());
     // Each sound that gave nothing, named, with why.

@@ -68,7 +68,7 @@ std::string SoundtrackJson(const SoundtrackResult& track, bool movieCutShort)
            ",\"left_out\":" + std::to_string(report.actions.nLeftOut) + "}" +
            ",\"cut\":" + (!track.file.empty() && report.bCut ? "true" : "false") +
            ",\"cut_short\":" + (movieCutShort ? "true" : "false") +
-           ",\"silent_tail_cut\":" + JsonNumber(static_cast<double>(track.nSilenceLeftOff) / kMixRate) + ",\"left_out\":" +
+           ",\"silent_tail_cut\":" + JsonNumber(track.SilenceLeftOffSeconds()) + ",\"left_out\":" +
            JsonStrings(report.leftOut) + ",\"cues\":[" + cues + "]}";
 }
 
