@@ -45,7 +45,7 @@ bool ReadTagHeader(CFileCursor& cursor, CTagBody* sprite, DWORD* code, DWORD* le
 
 // ExportAssets and SymbolClass share their layout: a UI16 count, then per
 // entry a UI16 character id and a NUL-terminated name.
-bool VisitExports(CTagBody& body, ITagVisitor& visitor)
+bool VisitExports(CTagBody& body, ITagVisitor& visitor, bool symbolClass)
 {
     BYTE count[2];
     if (body.Read(count, 2) < 2)
@@ -71,7 +71,9 @@ bool VisitExports(CTagBody& body, ITagVisitor& visitor)
             terminated = used < n;
             body.Advance(terminated ? used + 1 : used);
         }
-        if (!visitor.OnExport(LittleWord(id), name, length))
+        const bool go = symbolClass ? visitor.OnSymbolClass(LittleWord(id), name, length)
+                                    : visitor.OnExport(LittleWord(id), name, length);
+        if (!go)
             return false;
     }
     return true;
@@ -149,6 +151,7 @@ bool VisitTags(CFileCursor& cursor, CTagBody* sprite, WORD spriteId, ITagVisitor
         case kTagRemoveObject2:
         case kTagFrameLabel:
         case kTagDoInitAction:
+        case kTagFileAttributes:
         case kTagPlaceObject3:
         case kTagDoAbc:
         case kTagDoAbc2:
@@ -175,7 +178,7 @@ bool VisitTags(CFileCursor& cursor, CTagBody* sprite, WORD spriteId, ITagVisitor
         case kTagExportAssets:
         case kTagSymbolClass:
             if (top && (options & kWalkExports) != 0)
-                go = VisitExports(body, visitor);
+                go = VisitExports(body, visitor, code == kTagSymbolClass);
             break;
         default:
             break;

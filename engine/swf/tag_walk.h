@@ -161,11 +161,15 @@ public:
     // (76), the name as the movie stores it (no terminator; a name longer
     // than kMaxExportName bytes is cut there).
     virtual bool OnExport(WORD, const BYTE*, DWORD) { return true; }
+    // A SymbolClass entry, which is an export unless the visitor tells the
+    // two apart: the class that id (0: the main timeline) is an instance of.
+    virtual bool OnSymbolClass(WORD id, const BYTE* name, DWORD length) { return OnExport(id, name, length); }
     // With the timeline asked for: the tags that say what a timeline shows
     // and starts, at the top level and inside sprites (ShowFrame there too):
     // PlaceObject, PlaceObject2, PlaceObject3, RemoveObject, RemoveObject2,
     // StartSound, StartSound2, DefineButtonSound, FrameLabel, DoAction,
-    // DoInitAction and DoABC, by their codes.
+    // DoInitAction and DoABC, by their codes; and FileAttributes, which
+    // says which machine runs the movie's scripts.
     virtual bool OnTimelineTag(DWORD /*sprite*/, DWORD /*code*/, CTagBody&) { return true; }
 };
 
@@ -189,6 +193,7 @@ enum TimelineTagCode : DWORD {
     kTagRemoveObject2 = 28,
     kTagFrameLabel = 43,
     kTagDoInitAction = 59,
+    kTagFileAttributes = 69,
     kTagPlaceObject3 = 70,
     kTagDoAbc = 72,
     kTagDoAbc2 = 82,

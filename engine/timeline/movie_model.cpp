@@ -4,6 +4,8 @@
 // a player plays them: the head is moved to before the first of them.
 #include "movie_model.h"
 
+#include "abc_file.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -110,6 +112,12 @@ public:
         return true;
     }
 
+    bool OnSymbolClass(WORD id, const BYTE* name, DWORD length) override
+    {
+        m_model.symbolClasses.emplace(id, std::string(reinterpret_cast<const char*>(name), length));
+        return OnExport(id, name, length);
+    }
+
     bool OnTimelineTag(DWORD sprite, DWORD code, CTagBody& body) override
     {
         STimelineEvent event;
@@ -158,11 +166,17 @@ public:
         }
         case kTagDoAction:
             m_model.bScripted = true;
+            // FileAttributes comes first: in an ActionScript 3 movie a
+            // player runs no AVM1 script at all.
+            if (m_model.bAs3)
+                return true;
             event.kind = STimelineEvent::kAction;
             event.nStart = Script(body);
             break;
         case kTagDoInitAction: {
             m_model.bScripted = true;
+            if (m_model.bAs3)
+                return true;
             BYTE id[2];
             if (body.Read(id, sizeof id) == sizeof id)
                 m_model.initScripts[LittleWord(id)].push_back(Script(body));
@@ -172,7 +186,15 @@ public:
         case kTagDoAbc2:
             m_model.bScripted = true;
             m_model.bAbc = true;
+            m_model.abcFiles.push_back(Abc(body, code == kTagDoAbc2));
             return true;
+        case kTagFileAttributes: {
+            constexpr BYTE kActionScript3 = 0x08;
+            BYTE flags;
+            if (sprite == kTopLevel && body.Read(&flags, 1) == 1)
+                m_model.bAs3 = (flags & kActionScript3) != 0;
+            return true;
+        }
         default:  // ShowFrame inside a clip
             if (m_pClip != nullptr && sprite != kTopLevel)
                 ++m_pClip->nFrames;
@@ -203,6 +225,22 @@ private:
         return static_cast<DWORD>(m_model.scripts.size() - 1);
     }
 
+    // The abcFile of a DoABC, within the bounds: what follows DoABC2's flags
+    // and name. One whose name runs to the end is kept empty, which reads as
+    // cut short.
+    std::vector<BYTE> Abc(CTagBody& body, bool named)
+    {
+        const size_t room = kMaxAbcFilesBytes - std::min(kMaxAbcFilesBytes, m_nAbcBytes);
+        std::vector<BYTE> bytes(std::min<size_t>({body.Left(), kMaxAbcBytes, room}));
+        bytes.resize(body.Read(bytes.data(), static_cast<DWORD>(bytes.size())));
+        size_t start = 0;
+        if (named && !AbcStart(bytes.data(), bytes.size(), &start))
+            start = bytes.size();
+        bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(start));
+        m_nAbcBytes += bytes.size();
+        return bytes;
+    }
+
     void Add(DWORD sprite, STimelineEvent& event)
     {
         STimeline* timeline = TimelineOf(sprite);
@@ -218,6 +256,7 @@ private:
     SStreamStart m_rootStream;
     SStreamStart m_clipStream;
     size_t m_nScriptBytes = 0;
+    size_t m_nAbcBytes = 0;
 };
 
 }  // namespace

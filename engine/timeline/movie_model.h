@@ -57,6 +57,10 @@ struct STimeline {
 constexpr size_t kMaxScriptBytes = 1024 * 1024;
 constexpr size_t kMaxScriptsBytes = 32 * 1024 * 1024;
 
+// The abcFile of each DoABC is kept up to kMaxAbcBytes (abc_file.h), and
+// all of them up to kMaxAbcFilesBytes; one cut there reads as cut short.
+constexpr size_t kMaxAbcFilesBytes = 32 * 1024 * 1024;
+
 struct SMovieModel {
     std::vector<SSoundItem> inventory;     // every sound, stream and clip stream, in the movie's order
     std::vector<SSoundDefinition> sounds;  // the DefineSounds whose heads are whole, in the movie's order
@@ -74,6 +78,11 @@ struct SMovieModel {
     std::map<WORD, std::vector<DWORD>> initScripts;  // DoInitAction: by sprite id, into scripts
     bool bScripted = false;           // DoAction, DoInitAction or DoABC
     bool bAbc = false;                // DoABC
+    // FileAttributes' ActionScript 3 bit: a player runs the movie's ABC and
+    // none of its DoAction and DoInitAction.
+    bool bAs3 = false;
+    std::vector<std::vector<BYTE>> abcFiles;  // each DoABC's abcFile, in the movie's order
+    std::map<WORD, std::string> symbolClasses;  // SymbolClass: the class of each id (0: the main timeline)
     std::map<WORD, int> buttonSounds;  // sounds of each button with DefineButtonSound
 
     const SSoundDefinition* Sound(WORD id) const;
