@@ -1,5 +1,6 @@
 // Writes the fuzzer's seed movies, built with the engine tests' SWF writer,
 // into the folder given.
+#include "abc_writer.h"
 #include "swf_writer.h"
 
 #include <cstdio>
@@ -14,6 +15,41 @@ bool Save(const std::string& folder, const std::string& name, const Bytes& bytes
         return false;
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && ok;
+}
+
+// An ActionScript 3 movie: a document class whose frame 1 starts a sound
+// class's sound into a channel, sets its transform and stops every sound,
+// and a clip class that stops on its first frame and whose frame 2 starts a
+// sound; the clip is placed by name.
+Bytes As3Movie(const Bytes& pcm)
+{
+    CAbcWriter w;
+    const Bytes frame1 =
+        Concat({w.FindPropStrict("Music"), w.ConstructProp("Music", 0), w.PushDouble(250), w.PushByte(3),
+                w.CallProperty("play", 2), Hex("D5 D1"), w.FindPropStrict("flash.media.SoundTransform"),
+                w.PushDouble(0.5), w.PushByte(-1), w.ConstructProp("flash.media.SoundTransform", 2),
+                w.SetProperty("soundTransform"), w.GetLex("flash.media.SoundMixer"), w.CallPropVoid("stopAll", 0),
+                w.GetLex("jukebox"), w.PushByte(2), w.CallPropVoid("gotoAndPlay", 1)});
+    w.Class(w.TimelineClass("Main", {{0, frame1}, {1, w.CallOnThis("stop")}}));
+    SAbcClassSpec music;
+    music.name = "Music";
+    music.base = "flash.media.Sound";
+    music.constructor = Hex("D0 30 D0 49 00 47");
+    w.Class(music);
+    w.Class(w.TimelineClass("Jukebox", {{0, w.CallOnThis("stop")}, {1, Concat({w.FindPropStrict("Music"),
+                                                                                 w.ConstructProp("Music", 0),
+                                                                                 w.CallPropVoid("play", 0)})}}));
+    const int kPlaceObject2 = 26;
+    const int kStartSound = 15;
+    const Bytes sprite = Tag(kDefineSprite, Concat({Hex("02 00 02 00"), Tag(kShowFrame, {}), Tag(kStartSound, Hex("01 00 00")),
+                                                    Tag(kShowFrame, {}), Tag(kEnd, {})}));
+    MovieHeader header;
+    header.version = 9;
+    header.frameCount = 2;
+    return PlainMovie(header, Concat({FileAttributes(true), pcm, sprite, DoAbc(w.File()),
+                                      SymbolClass({{0, "Main"}, {1, "Music"}, {2, "Jukebox"}}),
+                                      Tag(kPlaceObject2, Concat({Hex("26 01 00 02 00"), Text("jukebox"), Hex("00")})),
+                                      Tag(kShowFrame, {}), Tag(kShowFrame, {})}));
 }
 
 }  // namespace
@@ -63,6 +99,7 @@ int main(int argc, char** argv)
         {"past_end", pastEnd},
         {"header_only", PlainMovie({}, {})},
         {"months", looped},
+        {"as3", As3Movie(Tag(kDefineSound, Concat({Hex("01 00 3E 10 00 00 00"), Bytes(32, 0x40)})))},
     };
     LzmaOptions noMarker;
     noMarker.endMarker = false;

@@ -8,8 +8,13 @@
 // ShowFrames are fewer (so a few bytes can ask for 65,535 frames at 1/256
 // frame a second), cut at kTrackCut as a converter cuts one at its longest
 // length: no input can stall the run.
+// Each DoABC's abcFile is read on its own too: a file the reader takes must
+// hold only what the machine can trust (each body it passes decodes whole,
+// instruction by instruction, with its registers in bounds).
 // Files go through the Win32 calls only, which the fuzz build keeps in
 // memory.
+#include "abc_code.h"
+#include "abc_file.h"
 #include "movie_model.h"
 #include "soundtrack.h"
 #include "swf.h"
@@ -149,6 +154,30 @@ public:
     unsigned m_nSum = 0;
 };
 
+// Reads an abcFile; when the reader takes it, walks every body it passed.
+void CheckAbc(const std::vector<BYTE>& bytes)
+{
+    SAbcFile abc;
+    size_t at = 0;
+    const AbcError error = ReadAbcFile(bytes.data(), bytes.size(), &abc, &at);
+    Check(error == kAbcOk || at <= bytes.size(), "an abcFile's fault past its end");
+    if (error != kAbcOk) {
+        Check(abc.methods.empty() && abc.bodies.empty(), "an abcFile refused but kept");
+        return;
+    }
+    for (const SAbcBody& body : abc.bodies) {
+        Check(body.nMethod < abc.methods.size() && abc.methods[body.nMethod].nBody != kAbcNoBody, "a body's method");
+        if (body.error != kAbcOk)
+            continue;
+        Check(body.nLocals <= kMaxAbcLocals, "a body's registers past their bound");
+        SAbcInstruction op;
+        for (size_t i = 0; i < body.code.size(); i = op.nNext)
+            Check(DecodeAbcInstruction(body.code.data(), body.code.size(), i, &op), "a body passed that does not decode");
+    }
+    for (const SAbcInstance& instance : abc.instances)
+        Check(!abc.Name(instance.nName).empty() || abc.strings[abc.multinames[instance.nName].nName].empty(), "a class's name");
+}
+
 // A second of track: frames at every rate, loops and stops, while the
 // hundreds of voices that 4 KB can start at once (each resampled, with an
 // envelope) still mix in a few seconds in this sanitized build, within the
@@ -186,6 +215,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 Check(!checker.InSprite(), "a sprite's start without its end");
             SMovieModel model;
             if (BuildMovieModel(swf.m_file, static_cast<DWORD>(swf.m_nTagOffset), &model)) {
+                for (const std::vector<BYTE>& abc : model.abcFiles)
+                    CheckAbc(abc);
                 model.root.nFrames = std::max<DWORD>(model.root.nFrames, swf.m_nFrameCount);
                 CTrackChecker track;
                 SSoundtrackSettings settings;
