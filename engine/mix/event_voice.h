@@ -29,6 +29,9 @@ public:
     // (1: full) from time on, times at or after the last one given.
     void SetGroup(unsigned group) { m_nGroup = group; }
     unsigned Group() const { return m_nGroup; }
+    // The channel a script's start gave it, to be stopped alone (0: none).
+    void SetChannel(unsigned channel) { m_nChannel = channel; }
+    unsigned Channel() const { return m_nChannel; }
     void SetLevelAt(SoundTime time, float level);
     // *end follows the time just after the last frame played, as it plays.
     void ReportEndTo(SoundTime* end) { m_pEnd = end; }
@@ -61,6 +64,7 @@ private:
     bool m_bResampled;
     size_t m_nEnvAt;  // the envelope point the last position lay at or after
     unsigned m_nGroup = 0;
+    unsigned m_nChannel = 0;
     float m_fLevel = 1.0f;
     std::vector<std::pair<SoundTime, float>> m_levels;  // from when, not yet reached
     CResampler m_resampler;

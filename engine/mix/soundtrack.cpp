@@ -121,13 +121,16 @@ public:
                 return;
             std::shared_ptr<const SDecodedSound> decoded = Decoded(*call.pSound);
             if (decoded)
-                Add(decoded, *call.pSound, call.info, call.nGroup, time, SStarter{SStarter::kScript, 0});
+                Add(decoded, *call.pSound, call.info, call.nGroup, time, SStarter{SStarter::kScript, 0},
+                    call.nChannel);
             return;
         }
         if (call.kind == SScriptSound::kVolume)
             m_levels[call.nGroup] = static_cast<float>(call.level / 100);
         ForEachEvent([&](CEventVoice& event) {
             if (call.nGroup != 0 && event.Group() != call.nGroup)
+                return;
+            if (call.nChannel != 0 && event.Channel() != call.nChannel)
                 return;
             if (call.kind == SScriptSound::kVolume)
                 event.SetLevelAt(time, Level(event.Group()));
@@ -240,7 +243,7 @@ private:
     }
 
     void Add(std::shared_ptr<const SDecodedSound> decoded, const SSoundDefinition& sound, const SSoundInfo& info,
-             unsigned group, SoundTime time, const SStarter& starter)
+             unsigned group, SoundTime time, const SStarter& starter, unsigned channel = 0)
     {
         ++m_report.nStarts;
         m_report.bSound = true;
@@ -258,6 +261,7 @@ private:
         std::unique_ptr<CEventVoice> voice(new CEventVoice(std::move(decoded), std::move(samples), sound.nId, info, time));
         voice->ReportEndTo(&m_cues.back().nEnd);
         voice->SetGroup(group);
+        voice->SetChannel(channel);
         const float level = Level(group);
         if (level != 1.0f)
             voice->SetLevelAt(time, level);

@@ -4,7 +4,7 @@
 // its frame scripts starts, as 16-bit stereo PCM at 44.1 kHz.
 #pragma once
 
-#include "frame_script.h"
+#include "script_host.h"
 #include "movie_model.h"
 #include "sound_decoder.h"
 #include "timeline_player.h"

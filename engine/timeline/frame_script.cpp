@@ -14,9 +14,11 @@
 #include "frame_script.h"
 
 #include "action_reader.h"
+#include "movie_model.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 namespace {
@@ -26,6 +28,77 @@ namespace {
 constexpr size_t kMaxStack = 4096;
 constexpr size_t kMaxString = 1024;
 constexpr BYTE kRegisters = 4;
+// Variables of all timelines, and Sound objects, kept at most.
+constexpr size_t kMaxVariables = 65536;
+constexpr size_t kMaxSoundObjects = 65536;
+
+// A value on the machine's stack, in its registers or in a variable.
+struct SScriptValue {
+    enum Kind : BYTE { kUndefined, kNull, kBoolean, kNumber, kString, kSound, kTimeline };
+    Kind kind = kUndefined;
+    double number = 0;  // kNumber, kBoolean (0 or 1)
+    std::string text;   // kString
+    unsigned nRef = 0;  // kSound: the engine's Sound object; kTimeline: the host's timeline
+};
+
+// A Sound object: the group it speaks for and the sound attached to it.
+struct SSoundObject {
+    unsigned nGroup = 0;
+    std::string sound;  // empty: none attached
+};
+
+// What lasts from script to script: the timelines' variables and the
+// Sound objects.
+class CFrameScripts final : public IScriptEngine {
+public:
+    void BeginFrame() override {}
+    void FirstReached(IScriptHost&, DWORD) override {}
+    void RunScript(IScriptHost& host, TimelineRef timeline, DWORD script) override;
+    void Placed(IScriptHost&, TimelineRef, const STimelineEvent&) override {}
+    const SScriptCounts& Counts() const override { return m_counts; }
+
+    explicit CFrameScripts(const SMovieModel& model) : m_model(model) {}
+    // Null for a variable never set; false when a new one would pass the
+    // bound.
+    const SScriptValue* Variable(TimelineRef timeline, const std::string& name)
+    {
+        const auto found = m_variables.find(timeline);
+        if (found == m_variables.end())
+            return nullptr;
+        const auto value = found->second.find(name);
+        return value != found->second.end() ? &value->second : nullptr;
+    }
+    bool SetVariable(TimelineRef timeline, const std::string& name, const SScriptValue& value)
+    {
+        std::map<std::string, SScriptValue>& variables = m_variables[timeline];
+        const auto found = variables.find(name);
+        if (found != variables.end()) {
+            found->second = value;
+            return true;
+        }
+        if (m_nVariables >= kMaxVariables)
+            return false;
+        ++m_nVariables;
+        variables.emplace(name, value);
+        return true;
+    }
+    // A new Sound object's ref, 0 when no more can be made.
+    unsigned NewSound(unsigned group)
+    {
+        if (m_sounds.size() >= kMaxSoundObjects)
+            return 0;
+        m_sounds.push_back(SSoundObject{group, std::string()});
+        return static_cast<unsigned>(m_sounds.size());
+    }
+    SSoundObject& Sound(unsigned ref) { return m_sounds[ref - 1]; }
+
+private:
+    const SMovieModel& m_model;
+    std::map<TimelineRef, std::map<std::string, SScriptValue>> m_variables;
+    size_t m_nVariables = 0;
+    std::vector<SSoundObject> m_sounds;
+    SScriptCounts m_counts;
+};
 
 const char* ActionName(BYTE code)
 {
@@ -80,7 +153,7 @@ bool ToNumber(const SScriptValue& value, double* number)
 
 class CMachine {
 public:
-    explicit CMachine(IScriptHost& host) : m_host(host) {}
+    CMachine(CFrameScripts& engine, IScriptHost& host, TimelineRef own) : m_engine(engine), m_host(host), m_own(own) {}
     // Runs one record; false when the script stops there, with m_why said.
     bool Run(const SAction& action);
     std::string m_why;
@@ -104,7 +177,9 @@ private:
     bool CallTimeline(const std::string& method, const std::vector<SScriptValue>& args);
     bool CallFunction();
 
+    CFrameScripts& m_engine;
     IScriptHost& m_host;
+    const TimelineRef m_own;
     std::vector<SScriptValue> m_stack;
     std::vector<std::string> m_pool;
     SScriptValue m_registers[kRegisters];
@@ -219,9 +294,9 @@ bool CMachine::GetVariable()
     SScriptValue value;
     if (name == "this" || name == "_root" || name == "_level0") {
         value.kind = SScriptValue::kTimeline;
-        value.nRef = name == "this" ? m_host.OwnTimeline() : m_host.RootTimeline();
+        value.nRef = name == "this" ? m_own : m_host.MainTimeline();
     } else {
-        const SScriptValue* found = m_host.Variable(m_host.OwnTimeline(), name);
+        const SScriptValue* found = m_engine.Variable(m_own, name);
         if (found == nullptr)
             return Stop("reading " + name);
         value = *found;
@@ -236,16 +311,16 @@ bool CMachine::Goto(const SScriptValue& where, bool play, DWORD bias)
         // Frame numbers here count from 1; one below 1 goes to frame 1.
         const double frame = std::floor(number) - 1 + bias;
         if (!(frame >= 0))
-            m_host.GotoFrame(0, play);
+            m_host.GotoFrame(m_own, 0, play, false);
         else
-            m_host.GotoFrame(frame > 0xFFFFFFFE ? 0xFFFFFFFF : static_cast<DWORD>(frame), play);
+            m_host.GotoFrame(m_own, frame > 0xFFFFFFFE ? 0xFFFFFFFF : static_cast<DWORD>(frame), play, false);
         return true;
     }
     if (where.kind != SScriptValue::kString)
         return Stop("a goto to a frame it cannot tell");
     if (!IsPlainName(where.text))
         return Stop("a goto to " + where.text);
-    m_host.GotoLabel(where.text, play);
+    m_host.GotoLabel(m_own, where.text, play, false);
     return true;
 }
 
@@ -264,7 +339,7 @@ bool CMachine::NewObject()
         return Stop("new Sound with a target it cannot tell");
     SScriptValue sound;
     sound.kind = SScriptValue::kSound;
-    sound.nRef = m_host.NewSound(timeline);
+    sound.nRef = m_engine.NewSound(timeline);
     if (sound.nRef == 0)
         return Stop("more Sound objects than it keeps");
     return Push(std::move(sound));
@@ -276,8 +351,9 @@ bool CMachine::CallSound(unsigned sound, const std::string& method, const std::v
     if (method == "attachSound") {
         if (args.empty() || args[0].kind != SScriptValue::kString)
             return Stop("attachSound of a name it cannot tell");
-        if (!m_host.AttachSound(sound, args[0].text))
+        if (!m_host.HasSound(args[0].text))
             return Stop("attachSound(\"" + args[0].text + "\"), a name no sound is exported under");
+        m_engine.Sound(sound).sound = args[0].text;
         return true;
     }
     if (method == "start" || method == "setVolume") {
@@ -285,20 +361,28 @@ bool CMachine::CallSound(unsigned sound, const std::string& method, const std::v
             if (!ToNumber(args[i], &numbers[i]))
                 return Stop(method + " with an argument it cannot tell");
         }
-        if (method == "start")
-            m_host.StartSound(sound, numbers[0], args.size() >= 2 ? numbers[1] : 1);
-        else if (args.empty())
+        const SSoundObject& object = m_engine.Sound(sound);
+        if (method == "start") {
+            SScriptStart start;
+            start.secondOffset = numbers[0];
+            start.loops = args.size() >= 2 ? numbers[1] : 1;
+            // A Sound with no sound attached plays nothing.
+            if (!object.sound.empty())
+                m_host.StartSound(object.sound, object.nGroup, start);
+        } else if (args.empty()) {
             return Stop("setVolume without a level");
-        else
-            m_host.SetVolume(sound, numbers[0]);
+        } else {
+            m_host.SetVolume(object.nGroup, numbers[0]);
+        }
         return true;
     }
     if (method == "stop") {
+        const unsigned group = m_engine.Sound(sound).nGroup;
         if (args.empty())
-            return m_host.StopSound(sound, nullptr) || Stop("stop()");
+            return m_host.StopSounds(group, nullptr) || Stop("stop()");
         if (args[0].kind != SScriptValue::kString)
             return Stop("stop of a name it cannot tell");
-        if (!m_host.StopSound(sound, &args[0].text))
+        if (!m_host.StopSounds(group, &args[0].text))
             return Stop("stop(\"" + args[0].text + "\"), a name no sound is exported under");
         return true;
     }
@@ -308,13 +392,13 @@ bool CMachine::CallSound(unsigned sound, const std::string& method, const std::v
 bool CMachine::CallTimeline(const std::string& method, const std::vector<SScriptValue>& args)
 {
     if (method == "play")
-        m_host.Play();
+        m_host.Play(m_own);
     else if (method == "stop")
-        m_host.Stop();
+        m_host.Stop(m_own);
     else if (method == "nextFrame")
-        m_host.NextFrame();
+        m_host.NextFrame(m_own);
     else if (method == "prevFrame")
-        m_host.PreviousFrame();
+        m_host.PreviousFrame(m_own);
     else if ((method == "gotoAndPlay" || method == "gotoAndStop") && !args.empty())
         return Goto(args[0], method == "gotoAndPlay", 0);
     else
@@ -334,7 +418,7 @@ bool CMachine::CallMethod()
     bool called;
     if (object.kind == SScriptValue::kSound)
         called = CallSound(object.nRef, method.text, args);
-    else if (object.kind == SScriptValue::kTimeline && object.nRef == m_host.OwnTimeline())
+    else if (object.kind == SScriptValue::kTimeline && object.nRef == m_own)
         called = CallTimeline(method.text, args);
     else
         return Stop("calling " + method.text);
@@ -349,7 +433,7 @@ bool CMachine::CallFunction()
         return false;
     if (name.kind != SScriptValue::kString || name.text != "stopAllSounds")
         return Stop("calling " + (name.kind == SScriptValue::kString ? name.text : std::string("a function")));
-    m_host.StopSounds();
+    m_host.StopAll();
     return Push(SScriptValue());
 }
 
@@ -358,28 +442,28 @@ bool CMachine::Run(const SAction& action)
     CActionData data(action);
     switch (action.nCode) {
     case kActionNextFrame:
-        m_host.NextFrame();
+        m_host.NextFrame(m_own);
         return true;
     case kActionPreviousFrame:
-        m_host.PreviousFrame();
+        m_host.PreviousFrame(m_own);
         return true;
     case kActionPlay:
-        m_host.Play();
+        m_host.Play(m_own);
         return true;
     case kActionStop:
-        m_host.Stop();
+        m_host.Stop(m_own);
         return true;
     case kActionStopSounds:
-        m_host.StopSounds();
+        m_host.StopAll();
         return true;
     case kActionGotoFrame:
-        m_host.GotoFrame(data.Word(), false);
+        m_host.GotoFrame(m_own, data.Word(), false, false);
         return data.Ok() || Stop("a GotoFrame cut short");
     case kActionGotoLabel: {
         const std::string label = data.String();
         if (!data.Ok())
             return Stop("a GotoLabel cut short");
-        m_host.GotoLabel(label, false);
+        m_host.GotoLabel(m_own, label, false, false);
         return true;
     }
     case kActionGotoFrame2: {
@@ -424,22 +508,22 @@ bool CMachine::Run(const SAction& action)
         std::string name;
         if (!Name(&name))
             return false;
-        return m_host.SetVariable(m_host.OwnTimeline(), name, value) || Stop("more variables than it keeps");
+        return m_engine.SetVariable(m_own, name, value) || Stop("more variables than it keeps");
     }
     case kActionDefineLocal2: {
         std::string name;
         if (!Name(&name))
             return false;
-        if (m_host.Variable(m_host.OwnTimeline(), name) != nullptr)
+        if (m_engine.Variable(m_own, name) != nullptr)
             return true;
-        return m_host.SetVariable(m_host.OwnTimeline(), name, SScriptValue()) || Stop("more variables than it keeps");
+        return m_engine.SetVariable(m_own, name, SScriptValue()) || Stop("more variables than it keeps");
     }
     case kActionGetMember: {
         const SScriptValue name = Pop();
         const SScriptValue object = Pop();
         if (object.kind != SScriptValue::kTimeline || name.kind != SScriptValue::kString)
             return Stop(name.kind == SScriptValue::kString ? "reading the member " + name.text : "reading a member");
-        const SScriptValue* found = m_host.Variable(object.nRef, name.text);
+        const SScriptValue* found = m_engine.Variable(object.nRef, name.text);
         if (found == nullptr)
             return Stop("reading " + name.text);
         return Push(*found);
@@ -450,7 +534,7 @@ bool CMachine::Run(const SAction& action)
         const SScriptValue object = Pop();
         if (object.kind != SScriptValue::kTimeline || name.kind != SScriptValue::kString)
             return Stop(name.kind == SScriptValue::kString ? "setting the member " + name.text : "setting a member");
-        return m_host.SetVariable(object.nRef, name.text, value) || Stop("more variables than it keeps");
+        return m_engine.SetVariable(object.nRef, name.text, value) || Stop("more variables than it keeps");
     }
     case kActionNewObject:
         return NewObject();
@@ -467,24 +551,30 @@ bool CMachine::Run(const SAction& action)
 
 }  // namespace
 
-void RunFrameScript(const BYTE* bytes, size_t size, IScriptHost& host, SScriptCounts& counts)
+void CFrameScripts::RunScript(IScriptHost& host, TimelineRef timeline, DWORD script)
 {
-    CActionReader reader(bytes, size);
-    CMachine machine(host);
+    const std::vector<BYTE>& bytes = m_model.scripts[script];
+    CActionReader reader(bytes.data(), bytes.size());
+    CMachine machine(*this, host, timeline);
     SAction action;
     while (reader.Next(&action)) {
         if (machine.Run(action)) {
-            ++counts.nHonoured;
+            ++m_counts.nHonoured;
             continue;
         }
-        ++counts.nLeftOut;
+        ++m_counts.nLeftOut;
         while (reader.Next(&action))
-            ++counts.nLeftOut;
+            ++m_counts.nLeftOut;
         host.LeftOut("what frame scripts do from " + machine.m_why + " on");
         return;
     }
     if (reader.Cut()) {
-        ++counts.nLeftOut;
+        ++m_counts.nLeftOut;
         host.LeftOut("what frame scripts do from an action record cut short on");
     }
+}
+
+std::unique_ptr<IScriptEngine> MakeFrameScriptEngine(const SMovieModel& model)
+{
+    return std::unique_ptr<IScriptEngine>(new CFrameScripts(model));
 }

@@ -132,6 +132,11 @@ public:
             event.nDepth = placement.nDepth;
             event.bHasCharacter = placement.bHasCharacter;
             event.nCharacter = placement.nCharacter;
+            if (!placement.name.empty()) {
+                m_model.names.push_back(std::move(placement.name));
+                event.nStart = static_cast<DWORD>(m_model.names.size());
+            }
+            m_model.bClipEvents |= placement.bHasClipActions;
             break;
         }
         case kTagRemoveObject:

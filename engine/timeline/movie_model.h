@@ -32,7 +32,8 @@ struct STimelineEvent {
     WORD nCharacter = 0;         // kPlace
     DWORD nFrame = 0;            // counted from 0
     DWORD nStart = 0;            // kStartSound: index into SMovieModel::starts;
-                                 // kAction: into SMovieModel::scripts
+                                 // kAction: into SMovieModel::scripts;
+                                 // kPlace: into SMovieModel::names plus 1, 0 for no name
     // kStreamBlock: the whole body, SampleCount included. kStreamHead: where
     // its body lies (nOffset alone), also for a head moved before the blocks
     // that came before it, so that the tags' order can be told.
@@ -76,6 +77,8 @@ struct SMovieModel {
     std::vector<SStartSound> starts;
     std::vector<std::vector<BYTE>> scripts;       // DoAction and DoInitAction bodies
     std::map<WORD, std::vector<DWORD>> initScripts;  // DoInitAction: by sprite id, into scripts
+    std::vector<std::string> names;  // the instance names of PlaceObject2 and 3
+    bool bClipEvents = false;        // a clip placed with clip events (onClipEvent)
     bool bScripted = false;           // DoAction, DoInitAction or DoABC
     bool bAbc = false;                // DoABC
     // FileAttributes' ActionScript 3 bit: a player runs the movie's ABC and

@@ -40,6 +40,7 @@
 #include "timeline_player.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 
@@ -53,9 +54,6 @@ constexpr size_t kMaxInstances = 4096;
 // and scripts a timeline runs at once, beyond these are not followed.
 constexpr unsigned kMaxGotos = 1024;
 constexpr size_t kMaxScriptRuns = 256;
-// Variables of all timelines, and Sound objects, kept at most.
-constexpr size_t kMaxVariables = 65536;
-constexpr size_t kMaxSoundObjects = 65536;
 
 }  // namespace
 
@@ -76,120 +74,159 @@ struct CTimelinePlayer::SInstance {
     int nNesting = 0;
     std::map<WORD, std::unique_ptr<SInstance>> children;  // by depth
     std::vector<DWORD> pending;                            // scripts to run, into SMovieModel::scripts
-    std::map<std::string, SScriptValue> variables;
+    SInstance* pParent = nullptr;
+    std::string name;  // the instance name it was placed under
 };
 
-// The script's requests, on its own timeline at the frame's time.
+// What scripts ask of the player, at the time of the frame running.
 class CTimelinePlayer::CHost final : public IScriptHost {
 public:
-    CHost(CTimelinePlayer& player, SInstance& instance, SoundTime time)
-        : m_player(player), m_instance(instance), m_time(time)
-    {
-    }
+    explicit CHost(CTimelinePlayer& player) : m_player(player) {}
 
-    void Play() override { m_instance.bPlaying = true; }
-    void Stop() override { m_instance.bPlaying = false; }
-    void GotoFrame(DWORD frame, bool play) override { m_player.GotoFrame(m_instance, frame, play, m_time); }
-    void GotoLabel(const std::string& label, bool play) override
-    {
-        // A label the timeline does not have moves nothing.
-        DWORD frame;
-        if (m_instance.pTimeline != nullptr && m_instance.pTimeline->Label(label, &frame))
-            GotoFrame(frame, play);
-        else if (play)
-            Play();
-    }
-    void NextFrame() override { GotoFrame(m_instance.nFrame + 1, false); }
-    void PreviousFrame() override { GotoFrame(m_instance.nFrame > 0 ? m_instance.nFrame - 1 : 0, false); }
-    void StopSounds() override { m_player.m_listener.StopSounds(m_time); }
+    SoundTime m_time = 0;
 
-    unsigned OwnTimeline() override { return m_instance.nKey + 1; }
-    unsigned RootTimeline() override { return m_player.m_root->nKey + 1; }
-    const SScriptValue* Variable(unsigned timeline, const std::string& name) override
+    TimelineRef MainTimeline() override { return Ref(*m_player.m_root); }
+    TimelineRef Parent(TimelineRef timeline) override
     {
-        SInstance* instance = Timeline(timeline);
-        if (instance == nullptr)
-            return nullptr;
-        const auto found = instance->variables.find(name);
-        return found != instance->variables.end() ? &found->second : nullptr;
+        const SInstance* instance = Find(timeline);
+        return instance != nullptr && instance->pParent != nullptr ? Ref(*instance->pParent) : 0;
     }
-    bool SetVariable(unsigned timeline, const std::string& name, const SScriptValue& value) override
+    TimelineRef Child(TimelineRef timeline, const std::string& name) override
     {
-        SInstance* instance = Timeline(timeline);
-        if (instance == nullptr)
-            return false;
-        const auto found = instance->variables.find(name);
-        if (found != instance->variables.end()) {
-            found->second = value;
-            return true;
-        }
-        if (m_player.m_nVariables >= kMaxVariables)
-            return false;
-        ++m_player.m_nVariables;
-        instance->variables.emplace(name, value);
-        return true;
-    }
-
-    unsigned NewSound(unsigned timeline) override
-    {
-        std::vector<SScriptSound>& objects = m_player.m_soundObjects;
-        if (objects.size() >= kMaxSoundObjects)
+        const SInstance* instance = Find(timeline);
+        if (instance == nullptr || name.empty())
             return 0;
-        SScriptSound object;
-        object.nGroup = timeline;
-        objects.push_back(object);
-        return static_cast<unsigned>(objects.size());
-    }
-    bool AttachSound(unsigned sound, const std::string& name) override
-    {
-        const SSoundDefinition* definition = Exported(name);
-        if (definition == nullptr)
-            return false;
-        m_player.m_soundObjects[sound - 1].pSound = definition;
-        return true;
-    }
-    void StartSound(unsigned sound, double secondOffset, double loops) override
-    {
-        SScriptSound call = m_player.m_soundObjects[sound - 1];
-        // A Sound with no sound attached plays nothing.
-        if (call.pSound == nullptr)
-            return;
-        call.kind = SScriptSound::kStart;
-        // Each loop starts again at the offset.
-        if (secondOffset > 0) {
-            call.info.bHasIn = true;
-            call.info.nIn44 = static_cast<DWORD>(std::min(secondOffset * kMixRate, 4294967295.0));
+        for (const auto& child : instance->children) {
+            if (child.second->pTimeline != nullptr && SameName(child.second->name, name))
+                return Ref(*child.second);
         }
+        return 0;
+    }
+    std::string InstanceName(TimelineRef timeline) override
+    {
+        const SInstance* instance = Find(timeline);
+        return instance != nullptr ? instance->name : std::string();
+    }
+    DWORD CurrentFrame(TimelineRef timeline) override
+    {
+        const SInstance* instance = Find(timeline);
+        return instance != nullptr ? instance->nFrame : 0;
+    }
+    DWORD FrameCount(TimelineRef timeline) override
+    {
+        const SInstance* instance = Find(timeline);
+        return instance != nullptr && instance->pTimeline != nullptr ? instance->pTimeline->nFrames : 0;
+    }
+    void Play(TimelineRef timeline) override
+    {
+        if (SInstance* instance = Find(timeline))
+            instance->bPlaying = true;
+    }
+    void Stop(TimelineRef timeline) override
+    {
+        if (SInstance* instance = Find(timeline))
+            instance->bPlaying = false;
+    }
+    void GotoFrame(TimelineRef timeline, DWORD frame, bool play, bool /*byClock*/) override
+    {
+        if (SInstance* instance = Find(timeline))
+            m_player.GotoFrame(*instance, frame, play, m_time);
+    }
+    void GotoLabel(TimelineRef timeline, const std::string& label, bool play, bool /*byClock*/) override
+    {
+        SInstance* instance = Find(timeline);
+        DWORD frame;
+        if (instance != nullptr && instance->pTimeline != nullptr && instance->pTimeline->Label(label, &frame))
+            m_player.GotoFrame(*instance, frame, play, m_time);
+        else if (instance != nullptr && play)
+            instance->bPlaying = true;
+    }
+    void NextFrame(TimelineRef timeline) override
+    {
+        if (SInstance* instance = Find(timeline))
+            m_player.GotoFrame(*instance, instance->nFrame + 1, false, m_time);
+    }
+    void PreviousFrame(TimelineRef timeline) override
+    {
+        if (SInstance* instance = Find(timeline))
+            m_player.GotoFrame(*instance, instance->nFrame > 0 ? instance->nFrame - 1 : 0, false, m_time);
+    }
+
+    double Timer() override { return static_cast<double>(m_time) * 1000 / kMixRate; }
+
+    bool HasSound(const std::string& name) override { return Exported(name) != nullptr; }
+    ChannelRef StartSound(const std::string& name, unsigned group, const SScriptStart& start) override
+    {
+        SScriptSound call;
+        call.kind = SScriptSound::kStart;
+        call.nGroup = group;
+        call.pSound = Exported(name);
+        if (call.pSound == nullptr)
+            return 0;
+        if (start.secondOffset > 0) {
+            call.info.bHasIn = true;
+            call.info.nIn44 = static_cast<DWORD>(std::min(start.secondOffset * kMixRate, 4294967295.0));
+        }
+        const double loops = start.loops;
         call.info.nLoops = static_cast<WORD>(loops >= 65535 ? 65535 : loops >= 1 ? std::floor(loops) : 1);
+        // A level or pan of its own is an envelope of one point.
+        if (start.volume != 100 || start.pan != 0) {
+            const double level = std::max(0.0, std::min(100.0, start.volume)) / 100 * 32768;
+            const double pan = std::max(-100.0, std::min(100.0, start.pan)) / 100;
+            const auto side = [&](double away) { return static_cast<WORD>(std::lround(level * (1 - std::max(0.0, away)))); };
+            call.info.envelope.push_back(SEnvelopePoint{0, side(pan), side(-pan)});
+        }
+        call.nChannel = ++m_player.m_nChannels;
+        m_player.m_listener.ScriptSound(call, m_time);
+        return call.nChannel;
+    }
+    void StopChannel(ChannelRef channel) override
+    {
+        if (channel == 0)
+            return;
+        SScriptSound call;
+        call.kind = SScriptSound::kStop;
+        call.nChannel = channel;
         m_player.m_listener.ScriptSound(call, m_time);
     }
-    bool StopSound(unsigned sound, const std::string* name) override
+    bool StopSounds(unsigned group, const std::string* name) override
     {
         SScriptSound call;
         call.kind = SScriptSound::kStop;
-        call.nGroup = m_player.m_soundObjects[sound - 1].nGroup;
+        call.nGroup = group;
         if (name != nullptr && (call.pSound = Exported(*name)) == nullptr)
             return false;
         m_player.m_listener.ScriptSound(call, m_time);
         return true;
     }
-    void SetVolume(unsigned sound, double level) override
+    void StopAll() override { m_player.m_listener.StopSounds(m_time); }
+    void SetVolume(unsigned group, double level) override
     {
         SScriptSound call;
         call.kind = SScriptSound::kVolume;
-        call.nGroup = m_player.m_soundObjects[sound - 1].nGroup;
+        call.nGroup = group;
         call.level = std::max(0.0, std::min(100.0, level));
         m_player.m_listener.ScriptSound(call, m_time);
     }
     void LeftOut(const std::string& what) override { m_player.m_listener.LeftOut(what); }
 
+    static TimelineRef Ref(const SInstance& instance) { return instance.nKey + 1; }
+
 private:
-    // The timelines a script can name: its own and the main one.
-    SInstance* Timeline(unsigned ref)
+    SInstance* Find(TimelineRef ref)
     {
-        if (ref == m_instance.nKey + 1)
-            return &m_instance;
-        return ref == m_player.m_root->nKey + 1 ? m_player.m_root.get() : nullptr;
+        const auto found = m_player.m_byRef.find(ref);
+        return found != m_player.m_byRef.end() ? found->second : nullptr;
+    }
+    static bool SameName(const std::string& a, const std::string& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+                return false;
+        }
+        return true;
     }
     const SSoundDefinition* Exported(const std::string& name)
     {
@@ -198,8 +235,6 @@ private:
     }
 
     CTimelinePlayer& m_player;
-    SInstance& m_instance;
-    SoundTime m_time;
 };
 
 SoundTime FrameTime(unsigned long long k, DWORD rate256)
@@ -212,10 +247,22 @@ SoundTime FrameTime(unsigned long long k, DWORD rate256)
 
 CTimelinePlayer::CTimelinePlayer(const SMovieModel& model, DWORD rate256, ISoundListener& listener)
     : m_model(model), m_nRate256(rate256), m_listener(listener), m_root(new SInstance), m_nNextKey(1), m_nStep(0),
-      m_nInstances(0), m_nAwaited(0), m_bCrowded(false), m_nGotos(0), m_nVariables(0)
+      m_nInstances(0), m_nAwaited(0), m_bCrowded(false), m_nGotos(0), m_nChannels(0), m_host(new CHost(*this))
 {
     m_root->pTimeline = &model.root;
     m_root->nKey = 0;
+    m_byRef[CHost::Ref(*m_root)] = m_root.get();
+    m_engines.push_back(MakeFrameScriptEngine(model));
+}
+
+SScriptCounts CTimelinePlayer::ScriptCounts() const
+{
+    SScriptCounts counts = m_counts;
+    for (const auto& engine : m_engines) {
+        counts.nHonoured += engine->Counts().nHonoured;
+        counts.nLeftOut += engine->Counts().nLeftOut;
+    }
+    return counts;
 }
 
 CTimelinePlayer::~CTimelinePlayer() = default;
@@ -337,10 +384,11 @@ void CTimelinePlayer::RunFrame(SInstance& instance, DWORD frame, SoundTime time,
             break;
         }
     }
-    RunScripts(instance, time);
+    m_host->m_time = time;
+    RunScripts(instance);
 }
 
-void CTimelinePlayer::RunScripts(SInstance& instance, SoundTime time)
+void CTimelinePlayer::RunScripts(SInstance& instance)
 {
     // A goto in a script queues the target frame's scripts behind it.
     if (instance.bRunning)
@@ -352,9 +400,8 @@ void CTimelinePlayer::RunScripts(SInstance& instance, SoundTime time)
             m_counts.nLeftOut += instance.pending.size() - i;
             break;
         }
-        const std::vector<BYTE>& script = m_model.scripts[instance.pending[i]];
-        CHost host(*this, instance, time);
-        RunFrameScript(script.data(), script.size(), host, m_counts);
+        for (const auto& engine : m_engines)
+            engine->RunScript(*m_host, CHost::Ref(instance), instance.pending[i]);
     }
     instance.pending.clear();
     instance.bRunning = false;
@@ -469,6 +516,10 @@ void CTimelinePlayer::Place(SInstance& parent, const STimelineEvent& event, DWOR
     child->nCreated = m_nStep;
     child->nKey = m_nNextKey++;
     child->nNesting = parent.nNesting + 1;
+    child->pParent = &parent;
+    if (event.nStart != 0)
+        child->name = m_model.names[event.nStart - 1];
+    m_byRef[CHost::Ref(*child)] = child.get();
     ++m_nInstances;
     SInstance& placed = *child;
     parent.children[event.nDepth] = std::move(child);
@@ -483,6 +534,7 @@ void CTimelinePlayer::Remove(SInstance& instance, SoundTime time)
     instance.children.clear();
     if (instance.bHasStream)
         m_listener.StreamEnd(instance.nKey, time);
+    m_byRef.erase(CHost::Ref(instance));
     Release(instance);
     --m_nInstances;
 }

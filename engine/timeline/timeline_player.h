@@ -7,8 +7,10 @@
 #pragma once
 
 #include "frame_script.h"
+#include "script_host.h"
 #include "movie_model.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +30,7 @@ struct SScriptSound {
     const SSoundDefinition* pSound = nullptr;  // kStart; kStop: that sound's only (null: all)
     SSoundInfo info;                           // kStart: the offset as in-point, the loops
     double level = 100;                        // kVolume: 0 to 100
+    ChannelRef nChannel = 0;  // kStart: the channel it starts; kStop: that channel's sound only (0: by group)
 };
 
 // What started a sound on the track: the main timeline, a clip's timeline
@@ -82,14 +85,14 @@ public:
     // unplayed. What is still playing then is the listener's to end.
     SoundTime PlayAll(SoundTime until = ~SoundTime(0));
     // The action records of frame scripts run and not run.
-    const SScriptCounts& ScriptCounts() const { return m_counts; }
+    SScriptCounts ScriptCounts() const;
 
 private:
     struct SInstance;
     class CHost;
     // displayed: the frame's placing and removing is done (a goto did it).
     void RunFrame(SInstance& instance, DWORD frame, SoundTime time, bool displayed = false);
-    void RunScripts(SInstance& instance, SoundTime time);
+    void RunScripts(SInstance& instance);
     void GotoFrame(SInstance& instance, DWORD frame, bool play, SoundTime time);
     // Makes the display list the one frame's tags give: what stays is what
     // is there with the same character placed in the same frame.
@@ -116,8 +119,10 @@ private:
     size_t m_nAwaited;  // clips the run-out still waits for
     bool m_bCrowded;
     unsigned m_nGotos;  // in this step of the main timeline
+    ChannelRef m_nChannels;  // the last channel a script started
     std::vector<bool> m_played;  // the main timeline's frames
-    size_t m_nVariables;
-    std::vector<SScriptSound> m_soundObjects;  // by ref - 1: the group and the attached sound
-    SScriptCounts m_counts;
+    std::map<TimelineRef, SInstance*> m_byRef;  // the timelines on stage
+    std::vector<std::unique_ptr<IScriptEngine>> m_engines;
+    std::unique_ptr<CHost> m_host;
+    SScriptCounts m_counts;  // frame scripts the player itself did not run
 };

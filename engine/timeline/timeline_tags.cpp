@@ -58,6 +58,62 @@ bool ReadSoundInfo(CTagBody& body, SSoundInfo* info)
     return true;
 }
 
+// Bit fields read from the body, high bit first, a byte at a time.
+class CBits {
+public:
+    explicit CBits(CTagBody& body) : m_body(body) {}
+    bool Skip(unsigned count)
+    {
+        for (unsigned i = 0; i < count; ++i) {
+            if (m_nLeft == 0) {
+                if (!ReadByte(m_body, &m_byte))
+                    return false;
+                m_nLeft = 8;
+            }
+            --m_nLeft;
+        }
+        return true;
+    }
+    bool Read(unsigned count, unsigned* value)
+    {
+        *value = 0;
+        for (unsigned i = 0; i < count; ++i) {
+            if (!Skip(1))
+                return false;
+            *value = (*value << 1) | ((m_byte >> m_nLeft) & 1);
+        }
+        return true;
+    }
+
+private:
+    CTagBody& m_body;
+    BYTE m_byte = 0;
+    unsigned m_nLeft = 0;
+};
+
+// MATRIX: scale and rotate when present, then the translation.
+bool SkipMatrix(CTagBody& body)
+{
+    CBits bits(body);
+    unsigned has;
+    unsigned n;
+    for (int pair = 0; pair < 2; ++pair) {
+        if (!bits.Read(1, &has) || (has != 0 && (!bits.Read(5, &n) || !bits.Skip(2 * n))))
+            return false;
+    }
+    return bits.Read(5, &n) && bits.Skip(2 * n);
+}
+
+// CXFORMWITHALPHA: HasAdd, HasMult, Nbits, then four terms of each present.
+bool SkipColorTransform(CTagBody& body)
+{
+    CBits bits(body);
+    unsigned add;
+    unsigned mult;
+    unsigned n;
+    return bits.Read(1, &add) && bits.Read(1, &mult) && bits.Read(4, &n) && bits.Skip(4 * n * (add + mult));
+}
+
 }  // namespace
 
 bool ReadName(CTagBody& body, std::string* name)
@@ -99,7 +155,18 @@ bool ReadPlacement(CTagBody& body, DWORD code, SPlacement* placement)
         if (hasClassName && !ReadName(body, &className))
             return false;
     }
-    return !placement->bHasCharacter || ReadWord(body, &placement->nCharacter);
+    if (placement->bHasCharacter && !ReadWord(body, &placement->nCharacter))
+        return false;
+    placement->bHasClipActions = (flags & 0x80) != 0;
+    // The instance name follows the matrix, colour transform and ratio.
+    if ((flags & 0x20) == 0)
+        return true;
+    WORD ratio;
+    if (((flags & 0x04) != 0 && !SkipMatrix(body)) || ((flags & 0x08) != 0 && !SkipColorTransform(body)) ||
+        ((flags & 0x10) != 0 && !ReadWord(body, &ratio)))
+        return true;
+    ReadName(body, &placement->name);
+    return true;
 }
 
 bool ReadRemoval(CTagBody& body, DWORD code, WORD* depth)

@@ -41,6 +41,8 @@ struct SPlacement {
     WORD nDepth = 0;
     bool bHasCharacter = false;  // a character placed at the depth
     WORD nCharacter = 0;
+    bool bHasClipActions = false;  // clip events (onClipEvent)
+    std::string name;              // the instance name, "" for none
 };
 
 // Each reads what is left of the body; false when it is cut short before
