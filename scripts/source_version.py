@@ -49,7 +49,7 @@ def failure(source, dev, installed, archive):
         return (f"{dev} {installed} is installed, but the package sources offer no "
                 f"{source} source at all: add a deb-src-capable Debian archive to "
                 f"the machine's package sources, or build it yourself into a folder "
-                f"and set BRINDLEPOT_MINGW_DEPS (see the README)")
+                f"and set BRINDLEPOT_MINGW_DEPS (see docs/licences.md, Relinking)")
     newest = ordered[-1]
     return (f"{dev} {installed} is installed, but the package sources offer no "
             f"{source} source of upstream version {upstream(installed)} "

@@ -25,7 +25,7 @@ hostile tiny movies that ask for hours or months of track (a sound at frame
         last frame, with no limit; a sound looping 65,535 times in such
         frames; a clip looping forever) make WAV tracks no longer than their sound and the
         longest silent tail, or the limit, with the line, --json and exit
-        status the README gives.
+        status docs/soundtrack.md gives.
 corpus  every movie of the shared corpus renders without a crash or a hang,
         and every soundtrack written decodes to the length its JSON gives;
         the streams of ffmpeg's own movies, whose blocks hold less audio

@@ -9,7 +9,7 @@ honest          batch results that tell the truth: name clashes, failures and th
 jobs            -j N: the same lines and files as -j 1, over the corpus and over many
                 copies of one compressed movie
 archives        whole trees (-r), file lists, runs killed and resumed (--skip-existing),
-                and the README's recipe for many machines
+                and the recipe for many machines of docs/large-collections.md
 ffmpeg          movies that ffmpeg writes: our stream file equals ffmpeg's own copy
                 of the audio, the compressed form gives the same file, and it decodes
 corpus-info     --info over the real movies of the shared corpus
@@ -252,8 +252,10 @@ def check_info_and_usage(conv):
     check("\\t" in helptext, "--help says how tabs in names are shown")
     proc = subprocess.run(conv.command("--version"), capture_output=True)
     check(proc.returncode == 0 and text(proc.stdout).startswith("swf2mp3 1.2"), "--version: %r" % proc.stdout)
-    man = os.path.join(HERE, "..", "..", "tools", "swf2mp3", "swf2mp3.1")
-    if shutil.which("man"):
+    # The manual page, made with the program beside it (in the Linux builds).
+    man = os.path.join(os.path.dirname(conv.program), "swf2mp3.1")
+    check(conv.runner or os.path.exists(man), "the manual page is made beside the program")
+    if shutil.which("man") and os.path.exists(man):
         proc = subprocess.run(["man", "-l", "-Tutf8", man], capture_output=True, env=dict(os.environ, MANWIDTH="100"))
         page = re.sub(".\x08", "", text(proc.stdout))  # no overstrikes for bold
         for option in ["-o", "-j", "--recursive", "--files-from", "--null", "--skip-existing", "--soundtrack",
@@ -1209,15 +1211,15 @@ def check_resume(conv):
            (True, ["skipped", "out/b/big.mp3"])], "--json says skipped: %s" % lines)
 
 
-def readme_block(title):
-    """The first shell block of the README's section with the title."""
-    readme = open(os.path.join(HERE, "..", "..", "README.md"), encoding="utf-8").read()
-    section = readme.split("\n## " + title + "\n", 1)[1].split("\n## ", 1)[0]
+def docs_block(page, title):
+    """The first shell block of the section with the title of a page of docs/."""
+    text = open(os.path.join(HERE, "..", "..", "docs", page), encoding="utf-8").read()
+    section = text.split("\n## " + title + "\n", 1)[1].split("\n## ", 1)[0]
     return section.split("```sh\n", 1)[1].split("```", 1)[0]
 
 
 def check_many_machines(conv):
-    """The README's recipe for many machines, as written, with this machine
+    """The recipe for many machines, as docs/ writes it, with this machine
     as the only host: the files of one plain run, and one manifest line a
     movie."""
     if not shutil.which("parallel"):
@@ -1228,7 +1230,7 @@ def check_many_machines(conv):
     env = dict(os.environ, PATH=os.path.dirname(conv.program) + os.pathsep + os.environ["PATH"])
     # A top folder without movies ends its share with status 1, as a
     # plain run would: the recipe goes on.
-    proc = subprocess.run(["bash", "-c", readme_block("Large collections")], cwd=conv.cwd, env=env,
+    proc = subprocess.run(["bash", "-c", docs_block("large-collections.md", "Many machines")], cwd=conv.cwd, env=env,
                           capture_output=True, timeout=conv.timeout)
     check(tree_files(os.path.join(conv.cwd, "music")) == want, "the recipe gives the files of one run: %s %r"
           % (sorted(tree_files(os.path.join(conv.cwd, "music"))), text(proc.stderr)))

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The engine's layers import only downwards: a file of a folder includes
 headers of its own folder and of the folders below it, never of one above
-(the order is the README's layout: swf, codec, timeline, output, mix,
-extract). Fails naming each include against it."""
+(the order is the layout in docs/building.md: swf, codec, timeline,
+output, mix, extract). Fails naming each include against it."""
 import os
 import re
 import sys
