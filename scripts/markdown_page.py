@@ -323,12 +323,11 @@ def roff_blocks(blocks, out, nested=False):
             if nested:
                 out.append(".RE")
         elif kind == "table":
-            out.extend([".PP", ".TS", "tab(\x07);", " ".join(["lb"] * len(block[1])),
-                        " ".join(["lx"] * len(block[1])) + "."])
-            out.append("\x07".join(roff_inline(spans(c)) for c in block[1]))
+            # Cells part at tabs, which text outside code never holds.
+            out.extend([".PP", ".TS", " ".join(["lb"] * len(block[1])), " ".join(["lx"] * len(block[1])) + "."])
+            out.append("\t".join(roff_inline(spans(c)) for c in block[1]))
             for row in block[2]:
-                out.append("\x07".join("T{\n" + "\n".join(roff_lines(roff_inline(spans(c)))) + "\nT}"
-                                       for c in row))
+                out.append("\t".join("T{\n" + "\n".join(roff_lines(roff_inline(spans(c)))) + "\nT}" for c in row))
             out.append(".TE")
         first = False
 

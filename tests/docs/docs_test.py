@@ -98,7 +98,7 @@ class Markdown(unittest.TestCase):
              ["<ul>\n<li><p>item</p>\n<pre>.x -y</pre></li>\n<li>next lazy line</li>\n</ul>"]),
             ("nested list", "1. a\n   - b\n2. c", [".IP 1. 4\na\n.RS\n.IP \\(bu 2\nb\n.RE\n.IP 2. 4\nc"],
              ["<ol>\n<li><p>a</p>\n<ul>\n<li>b</li>\n</ul></li>\n<li>c</li>\n</ol>"]),
-            ("table", "| A | `b|c` |\n|---|---|\n| 1 | 2 |", [".TS", "A\x07\\fBb|c\\fR", "T{\n1\nT}\x07T{\n2\nT}"],
+            ("table", "| A | `b|c` |\n|---|---|\n| 1 | 2 |", [".TS", "A\t\\fBb|c\\fR", "T{\n1\nT}\tT{\n2\nT}"],
              ["<tr><th>A</th><th><code>b|c</code></th></tr>", "<tr><td>1</td><td>2</td></tr>"]),
             ("comment left out", "a\n\n<!-- not\nshown -->\n\nb", ["a\n.PP\nb"], ["<p>a</p>\n<p>b</p>"]),
         ]

@@ -4,13 +4,15 @@
     deb_test.py PACKAGE.deb
 
 lintian finds no error in it (its whole output is printed); it holds the
-program, its compressed manual page, the README, the copyright file and the
-bash completion; its Depends name the packages of the libraries swf2mp3
+program, its compressed manual page (made from docs/, with the options and
+the soundtrack's rules), the README with the pages of docs/ it links to, the
+copyright file and the bash completion; its Depends name the packages of the libraries swf2mp3
 links and its Recommends those it loads with dlopen; and swf2mp3 run from
 the unpacked package converts the sample movies (MP3 copied, ADPCM decoded
 with libavcodec, LZMA read with liblzma, FLAC written), as mpg123 and ffprobe
 read the files.
 """
+import gzip
 import os
 import re
 import subprocess
@@ -44,8 +46,9 @@ def contents(deb):
                  "/usr/share/bash-completion/completions/swf2mp3",
                  "/usr/share/doc/brindlepot/copyright", "/usr/share/doc/brindlepot/changelog.Debian.gz"]:
         check(path in paths, f"the package lacks {path}")
-    check({"/usr/share/doc/brindlepot/README.md", "/usr/share/doc/brindlepot/README.md.gz"} & paths,
-          "the package lacks the README")
+    for doc in ["README.md", "docs/swf2mp3.md", "docs/soundtrack.md", "docs/large-collections.md"]:
+        path = "/usr/share/doc/brindlepot/" + doc
+        check({path, path + ".gz"} & paths, f"the package lacks {doc}")
 
 
 def needed_packages(program):
@@ -104,6 +107,10 @@ def main():
         program = os.path.join(root, "usr", "bin", "swf2mp3")
         dependencies(deb, program)
         converts(program, folder)
+        with gzip.open(os.path.join(root, "usr/share/man/man1/swf2mp3.1.gz"), "rt", encoding="ascii") as page:
+            manual = page.read()
+        for section in [".SH OPTIONS", ".SH EXIT STATUS", ".SH THE SOUNDTRACK"]:
+            check(section in manual, f"the manual page lacks {section}")
         with open(os.path.join(root, "usr/share/bash-completion/completions/swf2mp3"), "rb") as packed, \
                 open(os.path.join(TOP, "tools/swf2mp3/swf2mp3-completion.bash"), "rb") as source:
             check(packed.read() == source.read(), "the package's completion is not tools/swf2mp3/swf2mp3-completion.bash")
