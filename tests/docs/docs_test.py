@@ -190,13 +190,18 @@ class ThePages(unittest.TestCase):
     def test_help_pages(self):
         """The help file's pages, those made from docs/ and those written by
         hand, link only to its pages and to anchors they hold."""
+        # The pages and links as the Windows build makes them.
+        with open(os.path.join(TOP, "help", "CMakeLists.txt"), encoding="utf-8") as f:
+            build = f.read()
+        pages = re.search(r"set\(help_from_docs ([^)]*)\)", build).group(1).split()
+        links = [f"{p}.md={p}.htm" for p in pages] + re.findall(r"--link (\w+\.md=\w+\.htm)", build)
+        self.assertIn("soundtrack.md=soundtrack.htm", links)
         made = {}
         with tempfile.TemporaryDirectory() as tmp:
-            for page in ["swf2mp3", "soundtrack"]:
+            for page in pages:
                 out = os.path.join(tmp, page + ".htm")
                 self.generate("html", out, os.path.join(DOCS, page + ".md"), "--template",
-                              os.path.join(TOP, "help", "docs-page.htm.in"), "--link", "swf2mp3.md=swf2mp3.htm",
-                              "--link", "soundtrack.md=soundtrack.htm", "--link", "licences.md=about.htm")
+                              os.path.join(TOP, "help", "docs-page.htm.in"), *[a for l in links for a in ("--link", l)])
                 with open(out, encoding="ascii") as f:
                     made[page + ".htm"] = f.read()
         help_dir = os.path.join(TOP, "help")
