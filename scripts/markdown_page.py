@@ -51,6 +51,13 @@ UNSUPPORTED = [
 ]
 
 
+def starts_list(line):
+    """Whether a line ends the paragraph above it with a list, as Markdown
+    online reads it: "- " or "1. ", but not "1,024" or "3. " within a sentence."""
+    item = LIST_ITEM.match(line)
+    return bool(item) and item.group(2) in ("-", "1.")
+
+
 def indent_of(line):
     return len(line) - len(line.lstrip(" "))
 
@@ -157,7 +164,7 @@ def parse(lines, where, first=1, in_list=False):
         text = [line.strip()]
         i += 1
         while i < n and lines[i].strip() and not (HEADING.match(lines[i]) or FENCE.match(lines[i])
-                                                  or LIST_ITEM.match(lines[i]) or lines[i].startswith("|")):
+                                                  or starts_list(lines[i]) or lines[i].startswith("|")):
             if "\t" in lines[i]:
                 fail(i, "a tab: indent with spaces")
             # Read online, these would end the paragraph or make it a heading.

@@ -100,6 +100,8 @@ class Markdown(unittest.TestCase):
              ["<ol>\n<li><p>a</p>\n<ul>\n<li>b</li>\n</ul></li>\n<li>c</li>\n</ol>"]),
             ("table", "| A | `b|c` |\n|---|---|\n| 1 | 2 |", [".TS", "A\t\\fBb|c\\fR", "T{\n1\nT}\tT{\n2\nT}"],
              ["<tr><th>A</th><th><code>b|c</code></th></tr>", "<tr><td>1</td><td>2</td></tr>"]),
+            ("a number that starts a line", "a\n3. b\n\n- c\n1. d",
+             ["a 3. b\n.IP \\(bu 2\nc\n.IP 1. 4\nd"], ["<p>a 3. b</p>"]),
             ("comment left out", "a\n\n<!-- not\nshown -->\n\nb", ["a\n.PP\nb"], ["<p>a</p>\n<p>b</p>"]),
         ]
         for name, text, roff, htm in cases:
