@@ -4,30 +4,50 @@
 #   brindlepot::lzma  brindlepot::avcodec  brindlepot::swresample  brindlepot::mp3lame
 # Natively they come from Debian's -dev packages through pkg-config. The
 # Windows build links static libraries cross-built once from Debian's source
-# packages (scripts/build-mingw-deps) under BRINDLEPOT_MINGW_DEPS.
-if(WIN32)
+# packages (scripts/build-mingw-deps) under BRINDLEPOT_MINGW_DEPS, the
+# browser's build WebAssembly ones (scripts/build-web-deps, zlib too) under
+# BRINDLEPOT_WEB_DEPS.
+
+if(EMSCRIPTEN)
+  set(BRINDLEPOT_WEB_DEPS "$ENV{HOME}/.cache/brindlepot/web-deps" CACHE PATH
+      "Prefix of the WebAssembly builds of zlib, liblzma, libavcodec and LAME")
+  set(prebuilt_prefix "${BRINDLEPOT_WEB_DEPS}")
+  set(prebuilt_script "scripts/build-web-deps (./scripts/build web does)")
+elseif(WIN32)
   set(BRINDLEPOT_MINGW_DEPS "$ENV{HOME}/.cache/brindlepot/mingw-deps" CACHE PATH
       "Prefix of the static x86_64-w64-mingw32 builds of liblzma, libavcodec and LAME")
-  function(brindlepot_static_dep name)
-    set(libs ${ARGN})
-    list(TRANSFORM libs PREPEND "${BRINDLEPOT_MINGW_DEPS}/lib/lib")
-    list(TRANSFORM libs APPEND ".a")
-    foreach(lib IN LISTS libs)
-      if(NOT EXISTS "${lib}")
-        message(FATAL_ERROR "${lib} is missing: run scripts/build-mingw-deps (./scripts/build mingw does)")
-      endif()
-    endforeach()
-    add_library(brindlepot::${name} INTERFACE IMPORTED GLOBAL)
-    target_include_directories(brindlepot::${name} INTERFACE "${BRINDLEPOT_MINGW_DEPS}/include")
-    target_link_libraries(brindlepot::${name} INTERFACE ${libs})
-  endfunction()
-  brindlepot_static_dep(lzma lzma)
-  brindlepot_static_dep(avcodec avcodec avutil)
-  brindlepot_static_dep(swresample swresample)
-  brindlepot_static_dep(mp3lame mp3lame)
+  set(prebuilt_prefix "${BRINDLEPOT_MINGW_DEPS}")
+  set(prebuilt_script "scripts/build-mingw-deps (./scripts/build mingw does)")
+endif()
+
+# A static library of that prefix as an imported target, or a stop that
+# names the script that builds it.
+function(brindlepot_prebuilt_dep target)
+  set(libs ${ARGN})
+  list(TRANSFORM libs PREPEND "${prebuilt_prefix}/lib/lib")
+  list(TRANSFORM libs APPEND ".a")
+  foreach(lib IN LISTS libs)
+    if(NOT EXISTS "${lib}")
+      message(FATAL_ERROR "${lib} is missing: run ${prebuilt_script}")
+    endif()
+  endforeach()
+  add_library(${target} INTERFACE IMPORTED GLOBAL)
+  target_include_directories(${target} INTERFACE "${prebuilt_prefix}/include")
+  target_link_libraries(${target} INTERFACE ${libs})
+endfunction()
+
+if(EMSCRIPTEN OR WIN32)
+  brindlepot_prebuilt_dep(brindlepot::lzma lzma)
+  brindlepot_prebuilt_dep(brindlepot::avcodec avcodec avutil)
+  brindlepot_prebuilt_dep(brindlepot::swresample swresample)
+  brindlepot_prebuilt_dep(brindlepot::mp3lame mp3lame)
   target_compile_definitions(brindlepot::lzma INTERFACE LZMA_API_STATIC)
-  # What the static libavcodec and libavutil ask of Windows.
-  target_link_libraries(brindlepot::avcodec INTERFACE bcrypt ole32 user32)
+  if(EMSCRIPTEN)
+    brindlepot_prebuilt_dep(ZLIB::ZLIB z)
+  else()
+    # What the static libavcodec and libavutil ask of Windows.
+    target_link_libraries(brindlepot::avcodec INTERFACE bcrypt ole32 user32)
+  endif()
 else()
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(BRINDLEPOT_LZMA REQUIRED IMPORTED_TARGET liblzma)

@@ -1,12 +1,14 @@
 // The few libavcodec and libavutil functions the sound decoder and the FLAC
-// writer call, as a table. On Windows the libraries are linked in; on Linux they are loaded on
-// first use, so that a movie of MP3 sound alone never pays for loading them
-// (Debian's libavcodec brings nearly a hundred libraries with it).
+// writer call, as a table. On Windows and in the browser the libraries are
+// linked in; on Linux they are loaded on first use, so that a movie of MP3
+// sound alone never pays for loading them (Debian's libavcodec brings nearly
+// a hundred libraries with it).
 #pragma once
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/cpu.h>
 #include <libavutil/frame.h>
 #include <libavutil/log.h>
 }
@@ -34,6 +36,20 @@ struct SAvCodecLibrary {
     decltype(&av_frame_unref) FrameUnref;
 };
 
+// The processor features FFmpeg's routines may use: none, so that it runs
+// its plain C code on every platform. Its x86 assembly (the Linux build's
+// libavcodec has it; the Windows and browser builds are made without) sums
+// floating-point samples in another order, and so decodes MP3 and
+// Nellymoser, resamples and chooses FLAC's predictors a little differently:
+// with none, every build of Brindlepot writes the same files, byte for byte.
+constexpr int kPortableCpuFlags = 0;
+
 // The table, every entry set; nullptr when the libraries cannot be had.
-// Loaded once per process, thread-safe; libav's logging is silenced.
+// Loaded once per process, thread-safe; libav's logging is silenced and its
+// processor features are kPortableCpuFlags.
 const SAvCodecLibrary* AvCodecLibrary();
+
+// Sets libavutil's processor features, which libavcodec and libswresample
+// both take, to kPortableCpuFlags, once per process (thread-safe) and
+// before either library's first use; false when libavutil cannot be had.
+bool UsePortableCpuFlags();

@@ -37,7 +37,21 @@ const SAvCodecLibrary* AvCodecLibrary()
         if (!Load(&library))
             return false;
         library.LogSetLevel(AV_LOG_QUIET);
-        return true;
+        return UsePortableCpuFlags();
     }();
     return loaded ? &library : nullptr;
+}
+
+bool UsePortableCpuFlags()
+{
+    static const bool set = [] {
+        // libavutil stays loaded for the life of the process.
+        void* util = dlopen(BRINDLEPOT_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+        decltype(&av_force_cpu_flags) force = nullptr;
+        if (util == nullptr || !Find(util, "av_force_cpu_flags", &force))
+            return false;
+        force(kPortableCpuFlags);
+        return true;
+    }();
+    return set;
 }

@@ -1,5 +1,6 @@
 // The few libswresample functions the resampler calls, as a table: linked
-// in on Windows, loaded on first use on Linux, as libavcodec is.
+// in on Windows and in the browser, loaded on first use on Linux, as
+// libavcodec is.
 #pragma once
 
 extern "C" {

@@ -2,6 +2,7 @@
 // on first use.
 #include "swresample_library.h"
 
+#include "avcodec_library.h"
 #include "shared_library_posix.h"
 
 namespace {
@@ -21,6 +22,6 @@ bool Load(SSwResampleLibrary* swr)
 const SSwResampleLibrary* SwResampleLibrary()
 {
     static SSwResampleLibrary library;
-    static const bool loaded = Load(&library);
+    static const bool loaded = UsePortableCpuFlags() && Load(&library);
     return loaded ? &library : nullptr;
 }

@@ -195,6 +195,16 @@ BOOL DeleteFileA(const char* path)
 
 BOOL MoveFileA(const char* existing, const char* newName)
 {
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has neither renameat2 nor hard links, and is
+    // this program's alone, used by one thread: a name found free stays free
+    // until the rename.
+    if (access(newName, F_OK) == 0)
+        return FailWithErrno(EEXIST, FALSE);
+    if (rename(existing, newName) != 0)
+        return FailWithErrno(errno, FALSE);
+    return TRUE;
+#else
     if (renameat2(AT_FDCWD, existing, AT_FDCWD, newName, RENAME_NOREPLACE) == 0)
         return TRUE;
     if (errno != EINVAL && errno != ENOSYS)
@@ -205,6 +215,7 @@ BOOL MoveFileA(const char* existing, const char* newName)
         return FailWithErrno(errno, FALSE);
     unlink(existing);
     return TRUE;
+#endif
 }
 
 BOOL MoveFileExA(const char* existing, const char* newName, DWORD flags)

@@ -6,10 +6,8 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <exception>
 #include <map>
 #include <mutex>
-#include <new>
 #include <thread>
 #include <vector>
 
@@ -28,25 +26,6 @@ MovieResult Repeated(const MovieResult& earlier, const MovieJob& job, size_t ind
     result.row[kColFile] = job.name;
     result.row[kColPath] = job.path;
     result.complaint.clear();
-    return result;
-}
-
-// No exception leaves a thread: a movie that runs the program out of memory
-// fails alone.
-MovieResult ConvertOrFail(const MovieJob& job, size_t index, const ConvertSettings& settings, HWND window)
-{
-    std::string reason;
-    try {
-        return ConvertMovie(job, static_cast<int>(index + 1), settings, window);
-    } catch (const std::bad_alloc&) {
-        reason = "out of memory.";
-    } catch (const std::exception& error) {
-        reason = error.what();
-    }
-    MovieResult result;
-    result.row = {std::to_string(index + 1), job.name, "", "", "", "", "", job.path};
-    result.complaint = "Cannot convert " + job.path + ": " + reason;
-    result.outcome.push_back("no sound written: " + result.complaint);
     return result;
 }
 
@@ -97,7 +76,8 @@ void RunBatch(const MovieSource& source, int threads, const ConvertSettings& set
                 bar.Start(i, slot.job.name);
                 // Without a bar to draw, the engine is told of no window
                 // and spends nothing on progress.
-                slot.result = ConvertOrFail(slot.job, i, settings, bar.Enabled() ? window.Window() : nullptr);
+                slot.result = ConvertMovieOrFail(slot.job, static_cast<int>(i + 1), settings,
+                                                 bar.Enabled() ? window.Window() : nullptr);
                 bar.Done(i);
             }
             {

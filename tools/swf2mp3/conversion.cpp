@@ -2,6 +2,9 @@
 // wrote. Here it becomes the texts that report it.
 #include "conversion.h"
 
+#include <exception>
+#include <new>
+
 #include "cli_platform.h"
 #include "file_row.h"
 #include "json_text.h"
@@ -160,5 +163,22 @@ MovieResult ConvertMovie(const MovieJob& job, int rowNo, const ConvertSettings& 
     }
     result.hasSoundtrack = settings.choices.bSoundtrack;
     ConvertSounds(swf, job, settings, progressWindow, &result);
+    return result;
+}
+
+MovieResult ConvertMovieOrFail(const MovieJob& job, int rowNo, const ConvertSettings& settings, HWND progressWindow)
+{
+    std::string reason;
+    try {
+        return ConvertMovie(job, rowNo, settings, progressWindow);
+    } catch (const std::bad_alloc&) {
+        reason = "out of memory.";
+    } catch (const std::exception& error) {
+        reason = error.what();
+    }
+    MovieResult result;
+    result.row = {std::to_string(rowNo), job.name, "", "", "", "", "", job.path};
+    result.complaint = "Cannot convert " + job.path + ": " + reason;
+    result.outcome.push_back("no sound written: " + result.complaint);
     return result;
 }

@@ -48,3 +48,6 @@ struct MovieResult {
 // NAME.mp3 stands in its output folder is skipped. progressWindow receives
 // WM_SWF_PROGRESS from this thread; null for none.
 MovieResult ConvertMovie(const MovieJob& job, int rowNo, const ConvertSettings& settings, HWND progressWindow);
+// The same, except that a movie that runs the program out of memory (or
+// meets any other exception) fails alone: its line says why.
+MovieResult ConvertMovieOrFail(const MovieJob& job, int rowNo, const ConvertSettings& settings, HWND progressWindow);

@@ -1,9 +1,0 @@
-// The Windows build links a static libswresample.
-#include "swresample_library.h"
-
-const SSwResampleLibrary* SwResampleLibrary()
-{
-    static const SSwResampleLibrary library = {swr_alloc_set_opts2, swr_init, swr_free, swr_convert,
-                                               swr_get_out_samples};
-    return &library;
-}

@@ -1,0 +1,105 @@
+// Drives the page in Debian's chromium, headless, as a user would: chooses
+// movies through the file input, sets the options, clicks Convert, waits for
+// the batch to end, reads each movie's line, and downloads the files.
+//
+//   node drive.mjs JOB.json RESULT.json
+// JOB: {url, chromium, profile, movies: [path], screenshot,
+//       sets: [{choices: {sprites, each, soundtrack, cues, format},
+//               downloads: folder or null, links: bool}]}
+// For each set, downloads gets the ZIP of "Download all" and, with links,
+// the first few files through their own links. RESULT: {sets: [{lines, complaints, files,
+// seconds}], problems: [text]}: problems are the page's errors and what its
+// Content-Security-Policy refused.
+import { readFileSync, writeFileSync } from "node:fs";
+import puppeteer from "puppeteer-core";
+
+const [jobPath, resultPath] = process.argv.slice(2);
+const job = JSON.parse(readFileSync(jobPath, "utf8"));
+// The longest any one wait may take: a safety net, not a measure.
+const PATIENCE = 20 * 60 * 1000;
+// The files downloaded through their own links, of a set that asks for it:
+// the ZIP has them all, and Chromium holds back a page's many downloads.
+const LINKS = 3;
+
+const browser = await puppeteer.launch({
+  executablePath: job.chromium,
+  headless: true,
+  userDataDir: job.profile,
+  args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", "--window-size=1100,1400"],
+  defaultViewport: { width: 1100, height: 1400 },
+});
+const problems = [];
+const result = { sets: [], problems };
+try {
+  const page = await browser.newPage();
+  page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
+  page.on("console", (message) => {
+    if (message.type() === "error") problems.push(`console: ${message.text()}`);
+  });
+  const cdp = await browser.target().createCDPSession();
+  const finished = new Map(); // download guid -> state
+  let onDownload = () => {};
+  cdp.on("Browser.downloadProgress", (event) => {
+    if (event.state === "completed" || event.state === "canceled") {
+      finished.set(event.guid, event.state);
+      onDownload();
+    }
+  });
+  // Resolves once `count` more downloads have ended.
+  const downloads = (count) => {
+    const target = finished.size + count;
+    return new Promise((resolve) => {
+      onDownload = () => {
+        if (finished.size >= target) resolve([...finished.values()].slice(-count));
+      };
+      onDownload();
+    });
+  };
+
+  await page.goto(job.url, { waitUntil: "load" });
+  await page.waitForFunction(() => document.getElementById("status").textContent === "Ready.", { timeout: PATIENCE });
+  const input = await page.$("#movie-files");
+  await input.uploadFile(...job.movies);
+
+  for (const [n, set] of job.sets.entries()) {
+    for (const id of ["sprites", "each", "soundtrack", "cues"]) {
+      const want = Boolean(set.choices[id]);
+      if ((await page.$eval(`#${id}`, (box) => box.checked)) !== want) await page.click(`#${id}`);
+    }
+    await page.click(`input[name="format"][value="${set.choices.format}"]`);
+    const started = Date.now();
+    await page.click("#convert");
+    await page.waitForFunction(() => document.getElementById("status").textContent.startsWith("Done:"),
+      { timeout: PATIENCE, polling: "mutation" });
+    const seconds = (Date.now() - started) / 1000;
+    const lines = await page.$$eval(".result .line", (items) => items.map((item) => item.textContent));
+    const complaints = await page.$$eval(".result", (items) =>
+      items.map((item) => item.querySelector(".complaint")?.textContent ?? ""));
+    const files = await page.$$eval(".files a", (links) =>
+      links.map((link) => ({ name: link.textContent, download: link.getAttribute("download"),
+        blob: link.href.startsWith("blob:"), player: link.parentElement.querySelector("audio") !== null })));
+    result.sets.push({ lines, complaints, files, seconds });
+    if (n === 0 && job.screenshot) await page.screenshot({ path: job.screenshot, fullPage: true });
+
+    if (set.downloads) {
+      await cdp.send("Browser.setDownloadBehavior",
+        { behavior: "allow", downloadPath: set.downloads, eventsEnabled: true });
+      if (set.links) {
+        const links = (await page.$$(".files a")).slice(0, LINKS);
+        for (const link of links) {
+          const done = downloads(1);
+          await link.click();
+          await done;
+        }
+      }
+      const zipped = downloads(1);
+      await page.click("#download-all");
+      const [state] = await zipped;
+      if (state !== "completed") problems.push(`the ZIP of set ${n} was ${state}`);
+    }
+  }
+} finally {
+  writeFileSync(resultPath, JSON.stringify(result, null, 1));
+  await browser.close();
+}
