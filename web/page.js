@@ -183,7 +183,7 @@ function onWorkerMessage(message) {
     case "done":
       finishBatch();
       break;
-    case "unavailable":
+    case "failed":
       onEngineFailure(message.reason);
       break;
   }

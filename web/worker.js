@@ -5,7 +5,8 @@
 //                   movie {type: "start", index}, {type: "percent", index,
 //                   percent}, {type: "movie", index, line, complaint, files:
 //                   [{name, data}]}, and at the end {type: "done"};
-//                   {type: "unavailable", reason} when the engine cannot load
+//                   {type: "failed", reason} when the engine cannot load or
+//                   stops inside a movie
 // Movies before `from` were converted by an engine that failed: their names
 // are taken again, so the batch names the rest as it would have.
 //
@@ -32,7 +33,7 @@ const loading = BrindlepotEngine({
     engine = module;
     postMessage({ type: "ready" });
   },
-  (error) => postMessage({ type: "unavailable", reason: String(error) }),
+  (error) => postMessage({ type: "failed", reason: String(error) }),
 );
 
 function makeFolders(FS, path) {
@@ -106,17 +107,23 @@ onmessage = async (event) => {
   const message = event.data;
   if (message.type !== "convert") return;
   await loading;
-  const FS = engine.FS;
-  startBatch(FS, message.choices);
-  message.movies.forEach((movie, index) => {
-    if (index < message.from) {
-      const name = movie.path.slice(movie.path.lastIndexOf("/") + 1);
-      engine.ccall("BatchPass", null, ["string", "string"], [movie.path, name]);
-      return;
-    }
-    current = index;
-    postMessage({ type: "start", index });
-    convertOne(FS, movie, index);
-  });
-  postMessage({ type: "done" });
+  if (engine === null) return;
+  try {
+    const FS = engine.FS;
+    startBatch(FS, message.choices);
+    message.movies.forEach((movie, index) => {
+      if (index < message.from) {
+        const name = movie.path.slice(movie.path.lastIndexOf("/") + 1);
+        engine.ccall("BatchPass", null, ["string", "string"], [movie.path, name]);
+        return;
+      }
+      current = index;
+      postMessage({ type: "start", index });
+      convertOne(FS, movie, index);
+    });
+    postMessage({ type: "done" });
+  } catch (error) {
+    // The engine is not to be trusted after a fault: the page starts another.
+    postMessage({ type: "failed", reason: String(error && error.message ? error.message : error) });
+  }
 };

@@ -3,14 +3,14 @@
 // the batch to end, reads each movie's line, and downloads the files.
 //
 //   node drive.mjs JOB.json RESULT.json
-// JOB: {url, chromium, profile, movies: [path], screenshot,
+// JOB: {url, chromium, profile, movies: [path], vanish: [path], screenshot,
 //       sets: [{choices: {sprites, each, soundtrack, cues, format},
 //               downloads: folder or null, links: bool}]}
-// For each set, downloads gets the ZIP of "Download all" and, with links,
+// The movies of vanish are deleted once chosen. For each set, downloads gets the ZIP of "Download all" and, with links,
 // the first few files through their own links. RESULT: {sets: [{lines, complaints, files,
 // seconds}], problems: [text]}: problems are the page's errors and what its
 // Content-Security-Policy refused.
-import { readFileSync, writeFileSync } from "node:fs";
+import { readFileSync, unlinkSync, writeFileSync } from "node:fs";
 import puppeteer from "puppeteer-core";
 
 const [jobPath, resultPath] = process.argv.slice(2);
@@ -61,6 +61,8 @@ try {
   await page.waitForFunction(() => document.getElementById("status").textContent === "Ready.", { timeout: PATIENCE });
   const input = await page.$("#movie-files");
   await input.uploadFile(...job.movies);
+  // Movies gone from the disk after they were chosen: their reads fail.
+  for (const path of job.vanish ?? []) unlinkSync(path);
 
   for (const [n, set] of job.sets.entries()) {
     for (const id of ["sprites", "each", "soundtrack", "cues"]) {

@@ -11,7 +11,9 @@ movie, damaged ones, movies without sound and two names that clash in
 their midst, converts them with several sets of choices, and checks, for
 each set:
   - each movie's line is the line `swf2mp3 -j 1` prints for it, given the
-    same movies by the same names in one folder;
+    same movies by the same names in one folder; a movie deleted once
+    chosen is said to be one that cannot be converted, and the batch goes
+    on in a new engine;
   - the ZIP of "Download all" holds exactly the files swf2mp3 writes, byte
     for byte; each file's link names it and, for one set, the first few
     download it; each sound has a player;
@@ -52,6 +54,10 @@ SETS = [
 ]
 # The set whose files are also downloaded one by one through their links.
 LINKS_SET = 1
+# A movie deleted after it is chosen: the engine fails reading it, and the
+# page goes on with the rest of the batch in a new engine. swf2mp3 is not
+# given it.
+GONE = "gone.swf"
 
 
 def npm_install(output):
@@ -110,9 +116,10 @@ def movies(corpora, folder):
         f.write(cut[:len(cut) // 2])
     shutil.copy(os.path.join(SAMPLES, "tone-stream.swf"), os.path.join(folder, "TONE-STREAM.SWF"))
     shutil.copy(os.path.join(SAMPLES, "chime-event.swf"), os.path.join(folder, "Glockenspiel – Übung.swf"))
+    shutil.copy(os.path.join(SAMPLES, "tone-stream.swf"), os.path.join(folder, GONE))
     middle = len(names) // 2
     return names[:middle] + ["notes.swf", "cut-short.swf", "TONE-STREAM.SWF"] + names[middle:] + \
-        ["Glockenspiel – Übung.swf"]
+        [GONE, "Glockenspiel – Übung.swf"]
 
 
 def native(swf2mp3, source, names, flags, work):
@@ -147,19 +154,30 @@ def main(argv):
             os.makedirs(downloads)
             sets.append({"choices": choices, "downloads": downloads, "links": n == LINKS_SET})
         screenshot = os.path.join(output, "page.png")
-        job = {"screenshot": screenshot, "movies": [os.path.join(source, name) for name in names], "sets": sets}
+        job = {"screenshot": screenshot, "movies": [os.path.join(source, name) for name in names], "sets": sets,
+               "vanish": [os.path.join(source, GONE)]}
+        gone = names.index(GONE)
         result, asked = run_page(site, output, work, job)
 
         check(result["problems"] == [], "the page ran without errors or refusals: %s" % result["problems"])
         check(len(result["sets"]) == len(SETS), "every set converted")
         for n, ((choices, flags), got) in enumerate(zip(SETS, result["sets"])):
             what = "swf2mp3 %s" % " ".join(flags or ["(no options)"])
-            lines, files = native(swf2mp3, source, names, flags, os.path.join(work, "native-%d" % n))
-            check(len(lines) == len(names), "%s: a line for each of the %d movies" % (what, len(names)))
+            lines, files = native(swf2mp3, source, [name for name in names if name != GONE], flags,
+                                  os.path.join(work, "native-%d" % n))
+            check(len(lines) == len(names) - 1, "%s: a line for each of the %d movies" % (what, len(names) - 1))
+            # The movie that could not be read, and the batch after it, each
+            # movie numbered one more than swf2mp3 without it numbers it.
+            failed = got["lines"].pop(gone) if len(got["lines"]) > gone else ""
+            check(failed.startswith("%d\t%s\t\t\t\t\t\t%s\tno sound written: Cannot convert %s: " %
+                                    (gone + 1, GONE, GONE, GONE)), "%s: a movie that cannot be read is said so: %r"
+                  % (what, failed))
+            lines = lines[:gone] + ["%d\t%s" % (int(line.split("\t", 1)[0]) + 1, line.split("\t", 1)[1])
+                                    for line in lines[gone:]]
             for ours, theirs in zip(got["lines"], lines):
                 check(ours == theirs, "%s: the page's line is swf2mp3's:\n  page:    %r\n  swf2mp3: %r"
                       % (what, ours, theirs))
-            check(len(got["lines"]) == len(lines), "%s: %d lines, swf2mp3 %d" % (what, len(got["lines"]), len(lines)))
+            check(len(got["lines"]) == len(lines), "%s: %d more lines, swf2mp3 %d" % (what, len(got["lines"]), len(lines)))
             shown = [f["name"] for f in got["files"]]
             check(sorted(shown) == sorted(files), "%s: the page shows swf2mp3's files: %s against %s"
                   % (what, sorted(set(shown) ^ set(files)), "their difference"))
