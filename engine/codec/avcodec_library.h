@@ -37,11 +37,12 @@ struct SAvCodecLibrary {
 };
 
 // The processor features FFmpeg's routines may use: none, so that it runs
-// its plain C code on every platform. Its x86 assembly (the Linux build's
-// libavcodec has it; the Windows and browser builds are made without) sums
-// floating-point samples in another order, and so decodes MP3 and
-// Nellymoser, resamples and chooses FLAC's predictors a little differently:
-// with none, every build of Brindlepot writes the same files, byte for byte.
+// its plain C code on every platform. Its x86 assembly (all of it in
+// Debian's libavcodec on Linux, its inline part in the Windows build, none
+// in the browser's) sums floating-point samples in another order, and so
+// decodes MP3 and Nellymoser, resamples and chooses FLAC's predictors a
+// little differently: with none, every build of Brindlepot writes the same
+// files, byte for byte.
 constexpr int kPortableCpuFlags = 0;
 
 // The table, every entry set; nullptr when the libraries cannot be had.
