@@ -150,7 +150,8 @@ SoundtrackResult WriteSoundtrack(CSwf& swf, const SMovieModel& model, const std:
     if (swf.m_file.m_hFile == INVALID_HANDLE_VALUE)
         return result;
     // Frame scripts may start any sound the movie defines.
-    bool sound = StartsSound(model.root) || (!model.scripts.empty() && !model.sounds.empty());
+    const bool scripts = !model.scripts.empty() || (model.bAs3 && !model.abcFiles.empty());
+    bool sound = StartsSound(model.root) || (scripts && !model.sounds.empty());
     for (const auto& clip : model.clips)
         sound = sound || StartsSound(clip.second);
     const DWORD rate256 = static_cast<DWORD>(std::lround(swf.m_fFrameRate * 256));

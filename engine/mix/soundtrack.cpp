@@ -125,7 +125,9 @@ public:
                     call.nChannel);
             return;
         }
-        if (call.kind == SScriptSound::kVolume)
+        if (call.kind == SScriptSound::kVolume && call.nChannel != 0)
+            m_channelLevels[call.nChannel] = static_cast<float>(call.level / 100);
+        else if (call.kind == SScriptSound::kVolume)
             m_levels[call.nGroup] = static_cast<float>(call.level / 100);
         ForEachEvent([&](CEventVoice& event) {
             if (call.nGroup != 0 && event.Group() != call.nGroup)
@@ -133,7 +135,7 @@ public:
             if (call.nChannel != 0 && event.Channel() != call.nChannel)
                 return;
             if (call.kind == SScriptSound::kVolume)
-                event.SetLevelAt(time, Level(event.Group()));
+                event.SetLevelAt(time, Level(event.Group()) * ChannelLevel(event.Channel()));
             else if (call.pSound == nullptr || event.Id() == call.pSound->nId)
                 event.StopAt(time);
         });
@@ -241,6 +243,13 @@ private:
         const auto own = group != 0 ? m_levels.find(group) : m_levels.end();
         return (all != m_levels.end() ? all->second : 1.0f) * (own != m_levels.end() ? own->second : 1.0f);
     }
+    // A channel's own level, set by a script after it started: a share of
+    // the level it started at.
+    float ChannelLevel(unsigned channel) const
+    {
+        const auto found = channel != 0 ? m_channelLevels.find(channel) : m_channelLevels.end();
+        return found != m_channelLevels.end() ? found->second : 1.0f;
+    }
 
     void Add(std::shared_ptr<const SDecodedSound> decoded, const SSoundDefinition& sound, const SSoundInfo& info,
              unsigned group, SoundTime time, const SStarter& starter, unsigned channel = 0)
@@ -290,6 +299,7 @@ private:
     std::map<unsigned, CStreamVoice*> m_streams;
     std::map<unsigned, SStreamHead> m_heads;
     std::map<unsigned, float> m_levels;  // setVolume by group, 0 for the whole mix
+    std::map<unsigned, float> m_channelLevels;  // by channel
 };
 
 }  // namespace
@@ -317,8 +327,6 @@ SSoundtrackReport RenderSoundtrack(CRawFile& file, const SMovieModel& model, DWO
         track.LeftOut("sounds of button " + std::to_string(button.first) + " (DefineButtonSound): played on mouse events");
     if (!model.initScripts.empty())
         track.LeftOut("what DoInitAction scripts do");
-    if (model.bAbc)
-        track.LeftOut("what the movie's ActionScript 3 (DoABC) does");
     report.nSamples = counted.m_nFrames;
     return report;
 }

@@ -16,6 +16,10 @@ using TimelineRef = unsigned;
 // A sound a script started, to stop it alone later; 0 for none.
 using ChannelRef = unsigned;
 
+// A channel's level in percent of its start, at most: a script that
+// started a sound at a hundredth of full scale may raise it to full scale.
+constexpr double kMaxChannelLevel = 10000;
+
 struct SScriptCounts {
     unsigned long long nHonoured = 0;  // action records run
     unsigned long long nLeftOut = 0;   // records after the point a script stopped at
@@ -71,6 +75,9 @@ public:
     virtual bool StopSounds(unsigned group, const std::string* name) = 0;
     // stopAllSounds: every sound that plays.
     virtual void StopAll() = 0;
+    // A channel's level from now on, in percent of the level it started at
+    // (200 doubles it); at most kMaxChannelLevel.
+    virtual void SetChannelLevel(ChannelRef channel, double level) = 0;
     // The group's level, 0 to 100; group 0 sets the whole mix's.
     virtual void SetVolume(unsigned group, double level) = 0;
 
@@ -97,5 +104,7 @@ public:
     virtual void RunScript(IScriptHost& host, TimelineRef timeline, DWORD script) = 0;
     // A clip just placed by the event, before its frame 1's scripts run.
     virtual void Placed(IScriptHost& host, TimelineRef timeline, const STimelineEvent& place) = 0;
+    // The timeline has entered frame: its frame scripts are due.
+    virtual void FrameEntered(IScriptHost& /*host*/, TimelineRef /*timeline*/, DWORD /*frame*/) {}
     virtual const SScriptCounts& Counts() const = 0;
 };

@@ -37,7 +37,14 @@
 //   mix); one made with a target timeline for the sounds that Sound objects
 //   of that target started. Variables live on their timeline for as long as
 //   it is on stage.
+// - ActionScript 3 movies (FileAttributes says so): a clip's class is made
+//   as the clip is placed, before its frame 1's tags act; the document
+//   class when the main timeline first reaches frame 1, after its tags
+//   acted; the frame scripts addFrameScript gave run where a frame's
+//   DoAction scripts would.
 #include "timeline_player.h"
+
+#include "as3_machine.h"
 
 #include <algorithm>
 #include <cctype>
@@ -54,6 +61,11 @@ constexpr size_t kMaxInstances = 4096;
 // and scripts a timeline runs at once, beyond these are not followed.
 constexpr unsigned kMaxGotos = 1024;
 constexpr size_t kMaxScriptRuns = 256;
+// An entry of a timeline's pending scripts that is no DoAction but the
+// frame the timeline entered (in the low bits), for a machine whose frame
+// scripts are its own (ActionScript 3's addFrameScript). The indexes of
+// DoAction tags stay far below it: their bytes are bounded.
+constexpr DWORD kFrameEntered = 0x80000000;
 
 }  // namespace
 
@@ -200,6 +212,16 @@ public:
         return true;
     }
     void StopAll() override { m_player.m_listener.StopSounds(m_time); }
+    void SetChannelLevel(ChannelRef channel, double level) override
+    {
+        if (channel == 0)
+            return;
+        SScriptSound call;
+        call.kind = SScriptSound::kVolume;
+        call.nChannel = channel;
+        call.level = std::max(0.0, std::min(kMaxChannelLevel, level));
+        m_player.m_listener.ScriptSound(call, m_time);
+    }
     void SetVolume(unsigned group, double level) override
     {
         SScriptSound call;
@@ -253,6 +275,8 @@ CTimelinePlayer::CTimelinePlayer(const SMovieModel& model, DWORD rate256, ISound
     m_root->nKey = 0;
     m_byRef[CHost::Ref(*m_root)] = m_root.get();
     m_engines.push_back(MakeFrameScriptEngine(model));
+    if (model.bAs3)
+        m_engines.push_back(MakeAs3Engine(model));
 }
 
 SScriptCounts CTimelinePlayer::ScriptCounts() const
@@ -280,7 +304,7 @@ SoundTime CTimelinePlayer::PlayAll(SoundTime until)
         if (time >= until)
             return FrameTime(m_nStep + 1, m_nRate256);
         m_listener.PlayUntil(time);
-        m_nGotos = 0;
+        BeginStep(time);
         RunFrame(*m_root, frame, time);
         for (auto& child : m_root->children)
             Advance(*child.second, time);
@@ -295,11 +319,19 @@ SoundTime CTimelinePlayer::PlayAll(SoundTime until)
         if (time >= until)
             return FrameTime(steps + 1, m_nRate256);
         m_listener.PlayUntil(time);
-        m_nGotos = 0;
+        BeginStep(time);
         for (auto& child : m_root->children)
             Advance(*child.second, time);
     }
     return FrameTime(steps, m_nRate256);
+}
+
+void CTimelinePlayer::BeginStep(SoundTime time)
+{
+    m_nGotos = 0;
+    m_host->m_time = time;
+    for (const auto& engine : m_engines)
+        engine->BeginFrame();
 }
 
 DWORD CTimelinePlayer::Await(SInstance& instance)
@@ -334,6 +366,7 @@ void CTimelinePlayer::RunFrame(SInstance& instance, DWORD frame, SoundTime time,
         instance.bReachedLast = true;
         Release(instance);
     }
+    const bool first = &instance == m_root.get() && !m_played[frame];
     if (&instance == m_root.get())
         m_played[frame] = true;
     // Events are in frame order: find this frame's first.
@@ -384,7 +417,14 @@ void CTimelinePlayer::RunFrame(SInstance& instance, DWORD frame, SoundTime time,
             break;
         }
     }
+    instance.pending.push_back(kFrameEntered | frame);
     m_host->m_time = time;
+    // The main timeline's frame reached for the first time: the machines
+    // hear it after its tags acted, before its scripts run.
+    if (first) {
+        for (const auto& engine : m_engines)
+            engine->FirstReached(*m_host, frame);
+    }
     RunScripts(instance);
 }
 
@@ -400,8 +440,13 @@ void CTimelinePlayer::RunScripts(SInstance& instance)
             m_counts.nLeftOut += instance.pending.size() - i;
             break;
         }
-        for (const auto& engine : m_engines)
-            engine->RunScript(*m_host, CHost::Ref(instance), instance.pending[i]);
+        const DWORD entry = instance.pending[i];
+        for (const auto& engine : m_engines) {
+            if ((entry & kFrameEntered) != 0)
+                engine->FrameEntered(*m_host, CHost::Ref(instance), entry & ~kFrameEntered);
+            else
+                engine->RunScript(*m_host, CHost::Ref(instance), entry);
+        }
     }
     instance.pending.clear();
     instance.bRunning = false;
@@ -523,8 +568,13 @@ void CTimelinePlayer::Place(SInstance& parent, const STimelineEvent& event, DWOR
     ++m_nInstances;
     SInstance& placed = *child;
     parent.children[event.nDepth] = std::move(child);
-    if (placed.pTimeline != nullptr)
-        RunFrame(placed, 0, time);
+    if (placed.pTimeline == nullptr)
+        return;
+    // A clip's class is made as it is placed: its constructor runs before
+    // its frame 1's tags act.
+    for (const auto& engine : m_engines)
+        engine->Placed(*m_host, CHost::Ref(placed), event);
+    RunFrame(placed, 0, time);
 }
 
 void CTimelinePlayer::Remove(SInstance& instance, SoundTime time)

@@ -29,7 +29,7 @@ struct SScriptSound {
     unsigned nGroup = 0;
     const SSoundDefinition* pSound = nullptr;  // kStart; kStop: that sound's only (null: all)
     SSoundInfo info;                           // kStart: the offset as in-point, the loops
-    double level = 100;                        // kVolume: 0 to 100
+    double level = 100;                        // kVolume: 0 to 100; a channel's: percent of its start
     ChannelRef nChannel = 0;  // kStart: the channel it starts; kStop: that channel's sound only (0: by group)
 };
 
@@ -90,6 +90,9 @@ public:
 private:
     struct SInstance;
     class CHost;
+    // A frame of the main timeline begins: the bounds on a frame's work
+    // start again, scripts' requests take its time.
+    void BeginStep(SoundTime time);
     // displayed: the frame's placing and removing is done (a goto did it).
     void RunFrame(SInstance& instance, DWORD frame, SoundTime time, bool displayed = false);
     void RunScripts(SInstance& instance);

@@ -400,8 +400,8 @@ def check_corpus(conv, corpus):
               % (line["File"], got, rendered))
     print("corpus: %d movies, %d soundtracks" % (len(lines), written))
     check(written > 0, "corpus: some soundtrack written")
-    # The real AVM1 movies' frame scripts: followed as far as they are
-    # straight-line, and where each stops is named.
+    # The real movies' frame scripts, AVM1 and ActionScript 3: followed as
+    # far as they are straight-line, and where each stops is named.
     followed = 0
     for line in lines:
         track = line.get("soundtrack")
@@ -409,7 +409,8 @@ def check_corpus(conv, corpus):
             continue
         actions = track["actions"]
         followed += actions["honoured"] > 0
-        cut = [what for what in track["left_out"] if what.startswith("what frame scripts do from ")]
+        cut = [what for what in track["left_out"]
+               if what.startswith(("what frame scripts do from ", "what ActionScript 3 "))]
         check((actions["left_out"] > 0) == bool(cut), "corpus: %s counts %d records left out and names %r"
               % (line["File"], actions["left_out"], cut))
     check(followed > 0, "corpus: some movie's frame scripts followed")

@@ -6,8 +6,8 @@
 #include "decoded_sounds.h"
 #include "movie_model.h"
 #include "mp3_frame_header.h"
-#include "scratch.h"
 #include "soundtrack.h"
+#include "soundtrack_fixture.h"
 #include "soundtrack_file.h"
 #include "swf.h"
 #include "tone.h"
@@ -18,37 +18,6 @@
 #include <functional>
 
 namespace {
-
-Bytes U16(unsigned value)
-{
-    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
-}
-
-Bytes U32(unsigned long value)
-{
-    return Concat({U16(value & 0xFFFF), U16(value >> 16)});
-}
-
-Bytes Pcm(short value, size_t frames, int channels = 1)
-{
-    Bytes bytes;
-    for (size_t i = 0; i < frames * channels; ++i) {
-        const Bytes sample = U16(static_cast<std::uint16_t>(value));
-        bytes.insert(bytes.end(), sample.begin(), sample.end());
-    }
-    return bytes;
-}
-
-// Format byte of 16-bit little-endian PCM: 44.1 kHz mono unless told.
-constexpr std::uint8_t kPcm44Mono = 0x3E;
-constexpr std::uint8_t kPcm44Stereo = 0x3F;
-constexpr std::uint8_t kPcm22Mono = 0x3A;
-
-Bytes Sound(unsigned id, short value, size_t frames, std::uint8_t format = kPcm44Mono)
-{
-    const int channels = (format & 1) != 0 ? 2 : 1;
-    return Tag(kDefineSound, Concat({U16(id), {format}, U32(frames), Pcm(value, frames, channels)}), true);
-}
 
 struct Info {
     bool stop = false;
@@ -128,24 +97,9 @@ Bytes Start2(const std::string& name, const Info& info = {})
     return Tag(89, Concat({Text(name), {0}, SoundInfo(info)}));
 }
 
-Bytes Frame()
-{
-    return Tag(kShowFrame, {});
-}
-
-Bytes Place(unsigned depth, unsigned character)
-{
-    return Tag(26, Concat({{0x02}, U16(depth), U16(character)}));
-}
-
 Bytes Remove(unsigned depth)
 {
     return Tag(28, U16(depth));
-}
-
-Bytes Sprite(unsigned id, int frames, const Bytes& tags)
-{
-    return Tag(kDefineSprite, Concat({U16(id), U16(frames), tags, Tag(kEnd, {})}), true);
 }
 
 Bytes StreamHead(std::uint8_t format, unsigned perBlock)
@@ -163,70 +117,6 @@ Bytes SymbolClass(unsigned id, const std::string& name)
     return Tag(76, Concat({U16(1), U16(id), Text(name), {0}}));
 }
 
-// Frame times at 12 frames a second.
-constexpr unsigned long kFrame = 3675;
-
-struct Track {
-    std::vector<short> pcm;  // interleaved stereo
-    SSoundtrackReport report;
-    size_t Frames() const { return pcm.size() / 2; }
-    short Left(size_t at) const { return at < Frames() ? pcm[2 * at] : 0; }
-    short Right(size_t at) const { return at < Frames() ? pcm[2 * at + 1] : 0; }
-    // The runs of frames whose left channel is not silent: {start, length}.
-    std::vector<std::pair<size_t, size_t>> Runs() const
-    {
-        std::vector<std::pair<size_t, size_t>> runs;
-        for (size_t i = 0; i < Frames(); ++i) {
-            if (Left(i) == 0)
-                continue;
-            if (runs.empty() || runs.back().first + runs.back().second != i)
-                runs.push_back({i, 0});
-            ++runs.back().second;
-        }
-        return runs;
-    }
-    bool LeftOutMentions(const std::string& text) const
-    {
-        for (const std::string& what : report.leftOut) {
-            if (what.find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-};
-
-class Memory final : public IPcmSink {
-public:
-    bool OnPcm(const short* samples, DWORD frames) override
-    {
-        pcm.insert(pcm.end(), samples, samples + 2 * frames);
-        return true;
-    }
-    std::vector<short> pcm;
-};
-
-class SoundtrackTest : public ScratchTest {
-protected:
-    Track Render(const Bytes& tags, const std::string& rate = "00 0C",
-                 const SSoundtrackSettings& settings = SSoundtrackSettings())
-    {
-        MovieHeader header;
-        header.rate = Hex(rate);
-        CSwf swf;
-        EXPECT_EQ(2, swf.ReadSwf(Put("movie.swf", PlainMovie(header, tags)).c_str()));
-        SMovieModel model;
-        EXPECT_TRUE(BuildMovieModel(swf.m_file, static_cast<DWORD>(swf.m_nTagOffset), &model));
-        Memory memory;
-        Track track;
-        track.report = RenderSoundtrack(swf.m_file, model, static_cast<DWORD>(std::lround(swf.m_fFrameRate * 256)),
-                                        memory, settings);
-        track.pcm = std::move(memory.pcm);
-        EXPECT_EQ(track.report.nSamples, track.Frames());
-        return track;
-    }
-};
-
-using Runs = std::vector<std::pair<size_t, size_t>>;
 
 TEST_F(SoundtrackTest, EventSoundsPlayAtTheirFramesTimesWithTheirSoundInfo)
 {
@@ -277,7 +167,8 @@ TEST_F(SoundtrackTest, StartsThatCannotPlayAreNamedAsLeftOut)
     EXPECT_TRUE(track.LeftOutMentions("sound 9"));
     EXPECT_TRUE(track.LeftOutMentions("Nothing"));
     EXPECT_TRUE(track.LeftOutMentions("button 3"));
-    EXPECT_TRUE(track.LeftOutMentions("DoABC"));
+    // Without FileAttributes' ActionScript 3 bit a player runs none of it.
+    EXPECT_FALSE(track.LeftOutMentions("DoABC"));
     EXPECT_TRUE(track.report.bScripted);
     EXPECT_EQ(0u, track.report.nStarts);
 }
