@@ -160,6 +160,36 @@ TEST_F(As3SoundtrackTest, FrameScriptsAndConstructorsRunAsAPlayerRunsThem)
              return As3Movie(w.File(), Frame());
          },
          {{0, 1000}}, nullptr, 500},
+        {"nextFrame() goes one frame on and stops there, starting that frame's sounds at once",
+         [&](CAbcWriter& w) {
+             w.Class(w.TimelineClass("Step", {{0, w.CallOnThis("nextFrame")}}));
+             return As3Movie(w.File(), Concat({jukeboxClip, Place(1, 3), Frame(), Frame(), Frame()}), {{3, "Step"}});
+         },
+         {{0, 1000}}, nullptr},
+        {"prevFrame() plays the frame it returns to again",
+         [&](CAbcWriter& w) {
+             w.Class(w.TimelineClass("Back", {{2, w.CallOnThis("prevFrame")}}));
+             return As3Movie(w.File(), Concat({jukeboxClip, Place(1, 3), Frame(), Frame(), Frame()}), {{3, "Back"}});
+         },
+         {{kFrame, 1000}, {2 * kFrame, 1000}}, nullptr},
+        {"SoundMixer.soundTransform's volume is the level of the whole mix",
+         [&](CAbcWriter& w) {
+             w.Class(w.TimelineClass(
+                 "Main", {{0, Concat({w.GetLex("flash.media.SoundMixer"), w.FindPropStrict("flash.media.SoundTransform"),
+                                     w.PushDouble(0.5), w.ConstructProp("flash.media.SoundTransform", 1),
+                                     w.SetProperty("soundTransform"), PlayNew(w, "Music"), Hex("29")})}}));
+             return As3Movie(w.File(), Frame());
+         },
+         {{0, 1000}}, nullptr, 500},
+        {"currentFrame and totalFrames are known: if (currentFrame < totalFrames) play the beep",
+         [&](CAbcWriter& w) {
+             const Bytes beep = Concat({PlayNew(w, "Beep"), Hex("29")});
+             w.Class(w.TimelineClass("Main", {{0, Concat({Hex("D0"), w.GetProperty("currentFrame"), Hex("D0"),
+                                                          w.GetProperty("totalFrames"),
+                                                          w.Branch(0x0C, static_cast<std::int32_t>(beep.size())), beep})}}));
+             return As3Movie(w.File(), Concat({Frame(), Frame()}));
+         },
+         {{0, 50}}, nullptr},
         {"known decisions are followed: if (2 < 1) stop(); else play the music",
          [&](CAbcWriter& w) {
              const Bytes music = Concat({PlayNew(w, "Music"), Hex("29")});
