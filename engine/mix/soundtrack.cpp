@@ -325,8 +325,6 @@ SSoundtrackReport RenderSoundtrack(CRawFile& file, const SMovieModel& model, DWO
     report.actions = player.ScriptCounts();
     for (const auto& button : model.buttonSounds)
         track.LeftOut("sounds of button " + std::to_string(button.first) + " (DefineButtonSound): played on mouse events");
-    if (!model.initScripts.empty())
-        track.LeftOut("what DoInitAction scripts do");
     report.nSamples = counted.m_nFrames;
     return report;
 }

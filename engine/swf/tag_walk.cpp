@@ -147,6 +147,8 @@ bool VisitTags(CFileCursor& cursor, CTagBody* sprite, WORD spriteId, ITagVisitor
         case kTagDoAction:
         case kTagStartSound:
         case kTagDefineButtonSound:
+        case kTagDefineButton:
+        case kTagDefineButton2:
         case kTagPlaceObject2:
         case kTagRemoveObject2:
         case kTagFrameLabel:

@@ -168,8 +168,9 @@ public:
     // and starts, at the top level and inside sprites (ShowFrame there too):
     // PlaceObject, PlaceObject2, PlaceObject3, RemoveObject, RemoveObject2,
     // StartSound, StartSound2, DefineButtonSound, FrameLabel, DoAction,
-    // DoInitAction and DoABC, by their codes; and FileAttributes, which
-    // says which machine runs the movie's scripts.
+    // DoInitAction and DoABC, by their codes; FileAttributes, which says
+    // which machine runs the movie's scripts; and DefineButton and
+    // DefineButton2, for the scripts a button runs.
     virtual bool OnTimelineTag(DWORD /*sprite*/, DWORD /*code*/, CTagBody&) { return true; }
 };
 
@@ -186,11 +187,13 @@ enum TagWalkOptions : DWORD {
 enum TimelineTagCode : DWORD {
     kTagPlaceObject = 4,
     kTagRemoveObject = 5,
+    kTagDefineButton = 7,
     kTagDoAction = 12,
     kTagStartSound = 15,
     kTagDefineButtonSound = 17,
     kTagPlaceObject2 = 26,
     kTagRemoveObject2 = 28,
+    kTagDefineButton2 = 34,
     kTagFrameLabel = 43,
     kTagDoInitAction = 59,
     kTagFileAttributes = 69,

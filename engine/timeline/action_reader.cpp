@@ -94,3 +94,21 @@ std::string CActionData::String()
     m_nAt += length + 1;
     return text;
 }
+
+SCheckedScript CheckScript(const BYTE* bytes, size_t size)
+{
+    SCheckedScript checked;
+    checked.pBytes = bytes;
+    checked.nSize = size;
+    checked.starts.assign(size + 1, false);
+    CActionReader reader(bytes, size);
+    SAction action;
+    checked.starts[0] = true;
+    while (reader.Next(&action))
+        checked.starts[reader.At()] = true;
+    checked.bCut = reader.Cut();
+    // The last start marked is where the records end.
+    checked.nEnd = reader.At();
+    checked.starts[checked.nEnd] = true;
+    return checked;
+}

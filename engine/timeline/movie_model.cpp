@@ -126,7 +126,7 @@ public:
         case kTagPlaceObject2:
         case kTagPlaceObject3: {
             SPlacement placement;
-            if (!ReadPlacement(body, code, &placement))
+            if (!ReadPlacement(body, code, m_model.nVersion, Room(), &placement))
                 return true;
             event.kind = STimelineEvent::kPlace;
             event.nDepth = placement.nDepth;
@@ -136,7 +136,17 @@ public:
                 m_model.names.push_back(std::move(placement.name));
                 event.nStart = static_cast<DWORD>(m_model.names.size());
             }
-            m_model.bClipEvents |= placement.bHasClipActions;
+            for (SPlacement::SClipAction& action : placement.clipActions) {
+                m_model.bScripted = true;
+                const DWORD script = Keep(std::move(action.actions));
+                // A load handler runs with its clip's frame 1; the
+                // others wait on events.
+                if ((action.nEvents & kClipEventLoad) != 0 && event.nOffset == 0)
+                    event.nOffset = script + 1;
+                if ((action.nEvents & ~kClipEventLoad) != 0)
+                    m_model.eventScripts.push_back(script);
+            }
+            m_model.bUnreadEvents |= placement.bUnreadClipActions;
             break;
         }
         case kTagRemoveObject:
@@ -154,6 +164,18 @@ public:
             event.nStart = static_cast<DWORD>(m_model.starts.size());
             m_model.starts.push_back(std::move(start));
             break;
+        }
+        case kTagDefineButton:
+            // Its actions follow its records, which are not read.
+            m_model.bUnreadEvents = true;
+            return true;
+        case kTagDefineButton2: {
+            std::vector<std::vector<BYTE>> actions;
+            if (ReadButtonActions(body, Room(), &actions)) {
+                for (std::vector<BYTE>& bytes : actions)
+                    m_model.eventScripts.push_back(Keep(std::move(bytes)));
+            }
+            return true;
         }
         case kTagDefineButtonSound: {
             WORD button;
@@ -183,8 +205,8 @@ public:
             if (m_model.bAs3)
                 return true;
             BYTE id[2];
-            if (body.Read(id, sizeof id) == sizeof id)
-                m_model.initScripts[LittleWord(id)].push_back(Script(body));
+            if (body.Read(id, sizeof id) == sizeof id && sprite == kTopLevel)
+                m_model.initScripts.emplace_back(m_model.root.nFrames, Script(body));
             return true;
         }
         case kTagDoAbc:
@@ -222,9 +244,17 @@ private:
     // The rest of the body kept as a script, within the bounds; its index.
     DWORD Script(CTagBody& body)
     {
-        const size_t room = kMaxScriptsBytes - std::min(kMaxScriptsBytes, m_nScriptBytes);
-        std::vector<BYTE> bytes(std::min<size_t>({body.Left(), kMaxScriptBytes, room}));
+        std::vector<BYTE> bytes(std::min<size_t>(body.Left(), Room()));
         bytes.resize(body.Read(bytes.data(), static_cast<DWORD>(bytes.size())));
+        return Keep(std::move(bytes));
+    }
+    // What the next script may hold within the bounds.
+    size_t Room() const
+    {
+        return std::min(kMaxScriptBytes, kMaxScriptsBytes - std::min(kMaxScriptsBytes, m_nScriptBytes));
+    }
+    DWORD Keep(std::vector<BYTE> bytes)
+    {
         m_nScriptBytes += bytes.size();
         m_model.scripts.push_back(std::move(bytes));
         return static_cast<DWORD>(m_model.scripts.size() - 1);
@@ -290,6 +320,10 @@ const STimeline* SMovieModel::Clip(WORD id) const
 BOOL BuildMovieModel(CRawFile& file, DWORD tagOffset, SMovieModel* model)
 {
     *model = SMovieModel();
+    // The version byte follows the signature.
+    BYTE version = 0;
+    if (file.Seek(3, FILE_BEGIN) == 3 && file.Read(&version, 1) == 1)
+        model->nVersion = version;
     CModelWalk walk(*model);
     const BOOL read = WalkTags(file, tagOffset, walk, kWalkSprites | kWalkExports | kWalkTimeline);
     walk.Finish();

@@ -36,7 +36,9 @@ struct STimelineEvent {
                                  // kPlace: into SMovieModel::names plus 1, 0 for no name
     // kStreamBlock: the whole body, SampleCount included. kStreamHead: where
     // its body lies (nOffset alone), also for a head moved before the blocks
-    // that came before it, so that the tags' order can be told.
+    // that came before it, so that the tags' order can be told. kPlace: its
+    // onClipEvent(load) actions, into SMovieModel::scripts plus 1 (0 for
+    // none), in nOffset.
     DWORD nOffset = 0;
     DWORD nLength = 0;
     SStreamHead head = {};       // kStreamHead
@@ -75,10 +77,16 @@ struct SMovieModel {
     // inventory.
     std::vector<STimeline> shadowedClips;
     std::vector<SStartSound> starts;
-    std::vector<std::vector<BYTE>> scripts;       // DoAction and DoInitAction bodies
-    std::map<WORD, std::vector<DWORD>> initScripts;  // DoInitAction: by sprite id, into scripts
+    std::vector<std::vector<BYTE>> scripts;  // DoAction, DoInitAction and event handlers' bodies
+    // DoInitAction at the top level: the frame it stands in and its index
+    // into scripts, in the movie's order.
+    std::vector<std::pair<DWORD, DWORD>> initScripts;
+    // Scripts run only on events that are not followed: buttons' scripts
+    // and clip events other than load. Into scripts.
+    std::vector<DWORD> eventScripts;
+    bool bUnreadEvents = false;  // event scripts that are not read (DefineButton's, PlaceObject3's)
     std::vector<std::string> names;  // the instance names of PlaceObject2 and 3
-    bool bClipEvents = false;        // a clip placed with clip events (onClipEvent)
+    int nVersion = 0;                // the movie's SWF version
     bool bScripted = false;           // DoAction, DoInitAction or DoABC
     bool bAbc = false;                // DoABC
     // FileAttributes' ActionScript 3 bit: a player runs the movie's ABC and

@@ -102,8 +102,11 @@ public:
     // A frame script (a DoAction, by its index into SMovieModel::scripts)
     // of timeline.
     virtual void RunScript(IScriptHost& host, TimelineRef timeline, DWORD script) = 0;
-    // A clip just placed by the event, before its frame 1's scripts run.
+    // A clip just placed by the event, before its frame 1's tags act.
     virtual void Placed(IScriptHost& host, TimelineRef timeline, const STimelineEvent& place) = 0;
+    // A clip placed in this frame has run its frame 1's scripts, at its
+    // PlaceObject's place among its parent's (AVM1's onClipEvent(load)).
+    virtual void Loaded(IScriptHost& /*host*/, TimelineRef /*timeline*/, const STimelineEvent& /*place*/) {}
     // The timeline has entered frame: its frame scripts are due.
     virtual void FrameEntered(IScriptHost& /*host*/, TimelineRef /*timeline*/, DWORD /*frame*/) {}
     virtual const SScriptCounts& Counts() const = 0;

@@ -1,7 +1,7 @@
 // The rules of the timeline, as a player follows them:
 // - Frame k (from 0) of the main timeline starts at k / frame rate.
 // - A clip placed (PlaceObject, PlaceObject2, PlaceObject3 with a character)
-//   runs its frame 1 in the frame that places it, then one frame per frame
+//   plays its frame 1 in the frame that places it, then one frame per frame
 //   of its parent, back to frame 1 after its last when it has more than one.
 //   Going back to frame 1 takes off what was placed after frame 1; what
 //   frame 1 placed and is still there goes on playing.
@@ -10,21 +10,30 @@
 // - A clip leaves the stage on RemoveObject, RemoveObject2, or when another
 //   character is placed at its depth; its stream stops then, and so do the
 //   clips inside it. Event sounds it started play on.
-// - In each frame a timeline's own tags act first, in their order, then its
-//   frame scripts (DoAction) in theirs; then the clips that were on stage
-//   before the frame advance.
-// - Frame actions move the timeline they run in: Stop holds it on its frame
-//   (its clips go on), Play runs it again, a goto runs the target frame's
-//   tags and scripts after the script that asked for it. A goto makes the
-//   display list the target frame's: clips not on the target frame leave
-//   the stage, those that are stay as they are, new ones run their frame
-//   1; only the target frame's sounds start, and sounds keep playing.
-//   NextFrame and PreviousFrame go one frame and stop; past either end they
-//   only stop.
+// - The order in a frame: first every timeline moves to its next frame and
+//   its tags act, in their order (sounds start, clips are placed and play
+//   their frame 1's tags), before any script runs. Then the scripts: clips
+//   that were on stage before the frame run theirs before their parent's
+//   (lowest depth first), and a clip placed in the frame runs its frame 1's
+//   scripts, then its onClipEvent(load), at its PlaceObject's place among
+//   its parent's scripts. DoInitAction runs before every other script of
+//   the main timeline's frame it stands in.
+// - Frame actions move the timeline they name: Stop holds it on its frame
+//   (its clips go on), Play runs it again. A goto moves the timeline and
+//   starts its target frame's sounds at once, and runs the target frame's
+//   scripts after the script that asked for it, in the same frame. A goto
+//   makes the display list the target frame's: clips not on the target
+//   frame leave the stage, those that are stay as they are, new ones play
+//   their frame 1; only the target frame's sounds start, and sounds keep
+//   playing. NextFrame and PreviousFrame go one frame and stop; past either
+//   end they only stop.
 // - The main timeline plays through: a Stop there is passed over as if the
 //   viewer pressed play, a gotoAndStop goes on from its target, and its run
 //   ends when it would come to a frame it has played, by a goto back or by
-//   playing on from there.
+//   playing on from there. A goto back that a script took on a decision of
+//   the clock (getTimer()) is a wait, not the end: the main timeline plays
+//   on from there until it reaches a frame it has not played, for at most
+//   kMaxClockWaitSeconds of the track in all.
 // - After the main timeline's last frame the clips then on stage play on,
 //   a frame at a time at the movie's rate, until each of them has reached
 //   its last frame once (a looping clip that reached it before counts at
@@ -35,16 +44,18 @@
 // - A Sound object's sounds: a Sound made without a target speaks for every
 //   sound (stop() stops them all, setVolume sets the level of the whole
 //   mix); one made with a target timeline for the sounds that Sound objects
-//   of that target started. Variables live on their timeline for as long as
-//   it is on stage.
+//   of that target started. Timeline variables are the scripts' machine's:
+//   they last across a clip's loops, for as long as it is on stage.
 // - ActionScript 3 movies (FileAttributes says so): a clip's class is made
 //   as the clip is placed, before its frame 1's tags act; the document
-//   class when the main timeline first reaches frame 1, after its tags
-//   acted; the frame scripts addFrameScript gave run where a frame's
+//   class when the main timeline first reaches frame 1, after the frame's
+//   tags acted; the frame scripts addFrameScript gave run where a frame's
 //   DoAction scripts would.
 #include "timeline_player.h"
 
 #include "as3_machine.h"
+#include "avm1_bounds.h"
+#include "avm1_engine.h"
 
 #include <algorithm>
 #include <cctype>
@@ -61,11 +72,6 @@ constexpr size_t kMaxInstances = 4096;
 // and scripts a timeline runs at once, beyond these are not followed.
 constexpr unsigned kMaxGotos = 1024;
 constexpr size_t kMaxScriptRuns = 256;
-// An entry of a timeline's pending scripts that is no DoAction but the
-// frame the timeline entered (in the low bits), for a machine whose frame
-// scripts are its own (ActionScript 3's addFrameScript). The indexes of
-// DoAction tags stay far below it: their bytes are bounded.
-constexpr DWORD kFrameEntered = 0x80000000;
 
 }  // namespace
 
@@ -85,7 +91,19 @@ struct CTimelinePlayer::SInstance {
     bool bEnded = false;    // the main timeline's run is over
     int nNesting = 0;
     std::map<WORD, std::unique_ptr<SInstance>> children;  // by depth
-    std::vector<DWORD> pending;                            // scripts to run, into SMovieModel::scripts
+    // What runs in the script half of the frame, in order: a script (into
+    // SMovieModel::scripts), or a clip placed with its PlaceObject.
+    // Or the frame the timeline entered, for a machine whose frame scripts
+    // are its own (ActionScript 3's addFrameScript).
+    struct SPending {
+        DWORD nScript = 0;
+        TimelineRef placed = 0;
+        const STimelineEvent* pPlace = nullptr;
+        bool bFrameEntered = false;
+        DWORD nFrame = 0;
+    };
+    std::vector<SPending> pending;
+    bool bRemoved = false;  // it left the stage while its scripts ran
     SInstance* pParent = nullptr;
     std::string name;  // the instance name it was placed under
 };
@@ -139,29 +157,29 @@ public:
         if (SInstance* instance = Find(timeline))
             instance->bPlaying = false;
     }
-    void GotoFrame(TimelineRef timeline, DWORD frame, bool play, bool /*byClock*/) override
+    void GotoFrame(TimelineRef timeline, DWORD frame, bool play, bool byClock) override
     {
         if (SInstance* instance = Find(timeline))
-            m_player.GotoFrame(*instance, frame, play, m_time);
+            m_player.GotoFrame(*instance, frame, play, m_time, byClock);
     }
-    void GotoLabel(TimelineRef timeline, const std::string& label, bool play, bool /*byClock*/) override
+    void GotoLabel(TimelineRef timeline, const std::string& label, bool play, bool byClock) override
     {
         SInstance* instance = Find(timeline);
         DWORD frame;
         if (instance != nullptr && instance->pTimeline != nullptr && instance->pTimeline->Label(label, &frame))
-            m_player.GotoFrame(*instance, frame, play, m_time);
+            m_player.GotoFrame(*instance, frame, play, m_time, byClock);
         else if (instance != nullptr && play)
             instance->bPlaying = true;
     }
     void NextFrame(TimelineRef timeline) override
     {
         if (SInstance* instance = Find(timeline))
-            m_player.GotoFrame(*instance, instance->nFrame + 1, false, m_time);
+            m_player.GotoFrame(*instance, instance->nFrame + 1, false, m_time, false);
     }
     void PreviousFrame(TimelineRef timeline) override
     {
         if (SInstance* instance = Find(timeline))
-            m_player.GotoFrame(*instance, instance->nFrame > 0 ? instance->nFrame - 1 : 0, false, m_time);
+            m_player.GotoFrame(*instance, instance->nFrame > 0 ? instance->nFrame - 1 : 0, false, m_time, false);
     }
 
     double Timer() override { return static_cast<double>(m_time) * 1000 / kMixRate; }
@@ -233,13 +251,13 @@ public:
     void LeftOut(const std::string& what) override { m_player.m_listener.LeftOut(what); }
 
     static TimelineRef Ref(const SInstance& instance) { return instance.nKey + 1; }
-
-private:
     SInstance* Find(TimelineRef ref)
     {
         const auto found = m_player.m_byRef.find(ref);
         return found != m_player.m_byRef.end() ? found->second : nullptr;
     }
+
+private:
     static bool SameName(const std::string& a, const std::string& b)
     {
         if (a.size() != b.size())
@@ -269,12 +287,13 @@ SoundTime FrameTime(unsigned long long k, DWORD rate256)
 
 CTimelinePlayer::CTimelinePlayer(const SMovieModel& model, DWORD rate256, ISoundListener& listener)
     : m_model(model), m_nRate256(rate256), m_listener(listener), m_root(new SInstance), m_nNextKey(1), m_nStep(0),
-      m_nInstances(0), m_nAwaited(0), m_bCrowded(false), m_nGotos(0), m_nChannels(0), m_host(new CHost(*this))
+      m_nInstances(0), m_nAwaited(0), m_bCrowded(false), m_nGotos(0), m_nChannels(0), m_bWaiting(false),
+      m_nWaitSteps(0), m_nInitsRun(0), m_nInitsDue(0), m_host(new CHost(*this))
 {
     m_root->pTimeline = &model.root;
     m_root->nKey = 0;
     m_byRef[CHost::Ref(*m_root)] = m_root.get();
-    m_engines.push_back(MakeFrameScriptEngine(model));
+    m_engines.push_back(MakeAvm1Engine(model));
     if (model.bAs3)
         m_engines.push_back(MakeAs3Engine(model));
 }
@@ -295,19 +314,23 @@ SoundTime CTimelinePlayer::PlayAll(SoundTime until)
 {
     const DWORD frames = m_model.root.nFrames;
     // Each step plays one frame of the main timeline: the next one after
-    // where the last step's gotos left it. No frame plays twice, so there
-    // are at most as many steps as frames.
+    // where the last step's gotos left it. Unless it waits on the clock, no
+    // frame plays twice.
     m_played.assign(frames, false);
     DWORD frame = 0;
-    for (m_nStep = 0; frame < frames && !m_played[frame] && !m_root->bEnded; ++m_nStep) {
+    const SoundTime longestWait = FrameTime(1, 256) * kMaxClockWaitSeconds;
+    for (m_nStep = 0; frame < frames && !m_root->bEnded; ++m_nStep) {
+        if (m_played[frame] && !m_bWaiting)
+            break;
+        if (m_bWaiting && FrameTime(++m_nWaitSteps, m_nRate256) > longestWait) {
+            m_listener.LeftOut("waits on the clock beyond " + std::to_string(kMaxClockWaitSeconds / 60) +
+                               " minutes of the track");
+            break;
+        }
         const SoundTime time = FrameTime(m_nStep, m_nRate256);
         if (time >= until)
             return FrameTime(m_nStep + 1, m_nRate256);
-        m_listener.PlayUntil(time);
-        BeginStep(time);
-        RunFrame(*m_root, frame, time);
-        for (auto& child : m_root->children)
-            Advance(*child.second, time);
+        Step(time, &frame);
         frame = m_root->nFrame + 1;
     }
     // The run-out: the main timeline stays on the last frame it played.
@@ -318,20 +341,68 @@ SoundTime CTimelinePlayer::PlayAll(SoundTime until)
         const SoundTime time = FrameTime(steps, m_nRate256);
         if (time >= until)
             return FrameTime(steps + 1, m_nRate256);
-        m_listener.PlayUntil(time);
-        BeginStep(time);
-        for (auto& child : m_root->children)
-            Advance(*child.second, time);
+        Step(time, nullptr);
     }
     return FrameTime(steps, m_nRate256);
 }
 
-void CTimelinePlayer::BeginStep(SoundTime time)
+void CTimelinePlayer::Step(SoundTime time, const DWORD* rootFrame)
 {
+    m_listener.PlayUntil(time);
     m_nGotos = 0;
     m_host->m_time = time;
     for (const auto& engine : m_engines)
         engine->BeginFrame();
+    // Every timeline moves and starts its frame's sounds first...
+    if (rootFrame != nullptr)
+        RunFrame(*m_root, *rootFrame, time);
+    for (auto& child : m_root->children)
+        Advance(*child.second, time);
+    // ...then the scripts run, clips before their parents.
+    RunInits();
+    RunTree(CHost::Ref(*m_root), rootFrame != nullptr);
+    Drain();
+    m_removed.clear();
+}
+
+void CTimelinePlayer::RunInits()
+{
+    while (m_nInitsRun < m_nInitsDue) {
+        const DWORD frame = m_nInitsRun++;
+        for (const auto& engine : m_engines)
+            engine->FirstReached(*m_host, frame);
+    }
+    Drain();
+}
+
+void CTimelinePlayer::RunTree(TimelineRef ref, bool withOwn)
+{
+    SInstance* instance = m_host->Find(ref);
+    if (instance == nullptr)
+        return;
+    // Scripts may take clips off the stage: the children are named first,
+    // and each is looked for again.
+    std::vector<TimelineRef> children;
+    for (const auto& child : instance->children) {
+        if (child.second->nCreated != m_nStep && child.second->pTimeline != nullptr)
+            children.push_back(CHost::Ref(*child.second));
+    }
+    for (TimelineRef child : children)
+        RunTree(child, true);
+    instance = m_host->Find(ref);
+    if (instance != nullptr && withOwn)
+        RunScripts(*instance);
+}
+
+void CTimelinePlayer::Drain()
+{
+    // Timelines a goto moved while another's script ran: their target
+    // frame's scripts run after that script.
+    for (size_t i = 0; i < m_deferred.size(); ++i) {
+        if (SInstance* instance = m_host->Find(m_deferred[i]))
+            RunScripts(*instance);
+    }
+    m_deferred.clear();
 }
 
 DWORD CTimelinePlayer::Await(SInstance& instance)
@@ -366,9 +437,12 @@ void CTimelinePlayer::RunFrame(SInstance& instance, DWORD frame, SoundTime time,
         instance.bReachedLast = true;
         Release(instance);
     }
-    const bool first = &instance == m_root.get() && !m_played[frame];
-    if (&instance == m_root.get())
+    if (&instance == m_root.get()) {
+        if (!m_played[frame])
+            m_bWaiting = false;
         m_played[frame] = true;
+        m_nInitsDue = std::max(m_nInitsDue, frame + 1);
+    }
     // Events are in frame order: find this frame's first.
     size_t lo = 0;
     size_t hi = timeline.events.size();
@@ -394,10 +468,8 @@ void CTimelinePlayer::RunFrame(SInstance& instance, DWORD frame, SoundTime time,
             if (displayed)
                 break;
             auto found = instance.children.find(event.nDepth);
-            if (found != instance.children.end()) {
-                Remove(*found->second, time);
-                instance.children.erase(found);
-            }
+            if (found != instance.children.end())
+                Detach(instance, found, time);
             break;
         }
         case STimelineEvent::kStreamHead:
@@ -412,20 +484,18 @@ void CTimelinePlayer::RunFrame(SInstance& instance, DWORD frame, SoundTime time,
             instance.bHasStream = true;
             m_listener.StreamBlock(instance.nKey, event.nOffset, event.nLength, time);
             break;
-        case STimelineEvent::kAction:
-            instance.pending.push_back(event.nStart);
+        case STimelineEvent::kAction: {
+            SInstance::SPending script;
+            script.nScript = event.nStart;
+            instance.pending.push_back(script);
             break;
         }
+        }
     }
-    instance.pending.push_back(kFrameEntered | frame);
-    m_host->m_time = time;
-    // The main timeline's frame reached for the first time: the machines
-    // hear it after its tags acted, before its scripts run.
-    if (first) {
-        for (const auto& engine : m_engines)
-            engine->FirstReached(*m_host, frame);
-    }
-    RunScripts(instance);
+    SInstance::SPending entered;
+    entered.bFrameEntered = true;
+    entered.nFrame = frame;
+    instance.pending.push_back(entered);
 }
 
 void CTimelinePlayer::RunScripts(SInstance& instance)
@@ -434,34 +504,50 @@ void CTimelinePlayer::RunScripts(SInstance& instance)
     if (instance.bRunning)
         return;
     instance.bRunning = true;
-    for (size_t i = 0; i < instance.pending.size(); ++i) {
+    for (size_t i = 0; i < instance.pending.size() && !instance.bRemoved; ++i) {
         if (i >= kMaxScriptRuns) {
             m_listener.LeftOut("frame scripts beyond 256 that a timeline's gotos run in one frame");
             m_counts.nLeftOut += instance.pending.size() - i;
             break;
         }
-        const DWORD entry = instance.pending[i];
-        for (const auto& engine : m_engines) {
-            if ((entry & kFrameEntered) != 0)
-                engine->FrameEntered(*m_host, CHost::Ref(instance), entry & ~kFrameEntered);
-            else
-                engine->RunScript(*m_host, CHost::Ref(instance), entry);
+        const SInstance::SPending entry = instance.pending[i];
+        if (entry.bFrameEntered) {
+            for (const auto& engine : m_engines)
+                engine->FrameEntered(*m_host, CHost::Ref(instance), entry.nFrame);
+        } else if (entry.placed == 0) {
+            for (const auto& engine : m_engines)
+                engine->RunScript(*m_host, CHost::Ref(instance), entry.nScript);
+        } else if (SInstance* placed = m_host->Find(entry.placed)) {
+            // A clip placed in this frame: its frame 1's scripts, then its
+            // load event, here among its parent's.
+            RunScripts(*placed);
+            if (m_host->Find(entry.placed) != nullptr) {
+                for (const auto& engine : m_engines)
+                    engine->Loaded(*m_host, entry.placed, *entry.pPlace);
+            }
         }
+        Drain();
     }
     instance.pending.clear();
     instance.bRunning = false;
 }
 
-void CTimelinePlayer::GotoFrame(SInstance& instance, DWORD frame, bool play, SoundTime time)
+void CTimelinePlayer::GotoFrame(SInstance& instance, DWORD frame, bool play, SoundTime time, bool byClock)
 {
     const DWORD frames = instance.pTimeline != nullptr ? instance.pTimeline->nFrames : 0;
-    if (frames == 0)
+    if (frames == 0 || instance.bRemoved)
         return;
     frame = std::min(frame, frames - 1);
-    if (&instance == m_root.get()) {
+    const bool root = &instance == m_root.get();
+    if (root) {
         play = true;
-        if (frame != instance.nFrame && m_played[frame])
-            instance.bEnded = true;
+        if (frame != instance.nFrame && m_played[frame]) {
+            // A wait on the clock plays on; any other goto back ends the run.
+            if (byClock)
+                m_bWaiting = true;
+            else
+                instance.bEnded = true;
+        }
     }
     instance.bPlaying = play;
     if (frame == instance.nFrame || instance.bEnded)
@@ -473,6 +559,10 @@ void CTimelinePlayer::GotoFrame(SInstance& instance, DWORD frame, bool play, Sou
     }
     Rebuild(instance, frame, time);
     RunFrame(instance, frame, time, true);
+    if (root)
+        RunInits();
+    if (!instance.bRunning)
+        m_deferred.push_back(CHost::Ref(instance));
 }
 
 void CTimelinePlayer::Rebuild(SInstance& instance, DWORD frame, SoundTime time)
@@ -499,8 +589,7 @@ void CTimelinePlayer::Rebuild(SInstance& instance, DWORD frame, SoundTime time)
             wanted.erase(found);
             ++it;
         } else {
-            Remove(*it->second, time);
-            it = instance.children.erase(it);
+            it = Detach(instance, it, time);
         }
     }
     for (const auto& place : wanted)
@@ -523,8 +612,7 @@ void CTimelinePlayer::Advance(SInstance& instance, SoundTime time)
             next = 0;
             for (auto it = instance.children.begin(); it != instance.children.end();) {
                 if (it->second->nPlacedIn != 0) {
-                    Remove(*it->second, time);
-                    it = instance.children.erase(it);
+                    it = Detach(instance, it, time);
                 } else {
                     ++it;
                 }
@@ -545,8 +633,7 @@ void CTimelinePlayer::Place(SInstance& parent, const STimelineEvent& event, DWOR
         // The same character placed again at its depth stays as it is.
         if (found->second->nCharacter == event.nCharacter)
             return;
-        Remove(*found->second, time);
-        parent.children.erase(found);
+        Detach(parent, found, time);
     }
     if (parent.nNesting >= kMaxNesting || m_nInstances >= kMaxInstances) {
         if (!m_bCrowded)
@@ -575,13 +662,25 @@ void CTimelinePlayer::Place(SInstance& parent, const STimelineEvent& event, DWOR
     for (const auto& engine : m_engines)
         engine->Placed(*m_host, CHost::Ref(placed), event);
     RunFrame(placed, 0, time);
+    SInstance::SPending entry;
+    entry.placed = CHost::Ref(placed);
+    entry.pPlace = &event;
+    parent.pending.push_back(entry);
+}
+
+CTimelinePlayer::Children::iterator CTimelinePlayer::Detach(SInstance& parent, Children::iterator it, SoundTime time)
+{
+    // Kept until the frame's scripts are done: one of them may be running.
+    Remove(*it->second, time);
+    m_removed.push_back(std::move(it->second));
+    return parent.children.erase(it);
 }
 
 void CTimelinePlayer::Remove(SInstance& instance, SoundTime time)
 {
-    for (auto& child : instance.children)
-        Remove(*child.second, time);
-    instance.children.clear();
+    for (auto it = instance.children.begin(); it != instance.children.end();)
+        it = Detach(instance, it, time);
+    instance.bRemoved = true;
     if (instance.bHasStream)
         m_listener.StreamEnd(instance.nKey, time);
     m_byRef.erase(CHost::Ref(instance));

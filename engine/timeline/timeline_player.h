@@ -6,7 +6,6 @@
 // what sound each frame and each script starts, at which time.
 #pragma once
 
-#include "frame_script.h"
 #include "script_host.h"
 #include "movie_model.h"
 
@@ -90,19 +89,30 @@ public:
 private:
     struct SInstance;
     class CHost;
-    // A frame of the main timeline begins: the bounds on a frame's work
-    // start again, scripts' requests take its time.
-    void BeginStep(SoundTime time);
+    using Children = std::map<WORD, std::unique_ptr<SInstance>>;
+    // One frame of the movie: the main timeline on to rootFrame (null in
+    // the run-out), its clips on, then their scripts.
+    void Step(SoundTime time, const DWORD* rootFrame);
+    // A timeline moves to frame: its tags act, its scripts are queued.
     // displayed: the frame's placing and removing is done (a goto did it).
     void RunFrame(SInstance& instance, DWORD frame, SoundTime time, bool displayed = false);
+    // DoInitAction of the main timeline's frames reached and not yet run.
+    void RunInits();
+    // The scripts queued under the timeline, its clips' before its own
+    // (withOwn false: the clips' only).
+    void RunTree(TimelineRef ref, bool withOwn);
     void RunScripts(SInstance& instance);
-    void GotoFrame(SInstance& instance, DWORD frame, bool play, SoundTime time);
+    // The scripts of timelines that gotos moved while another's ran.
+    void Drain();
+    void GotoFrame(SInstance& instance, DWORD frame, bool play, SoundTime time, bool byClock);
     // Makes the display list the one frame's tags give: what stays is what
     // is there with the same character placed in the same frame.
     void Rebuild(SInstance& instance, DWORD frame, SoundTime time);
     void Advance(SInstance& instance, SoundTime time);
     void Place(SInstance& parent, const STimelineEvent& event, DWORD frame, SoundTime time);
     void Remove(SInstance& instance, SoundTime time);
+    // Takes a clip off its parent's stage; answers the next of the children.
+    Children::iterator Detach(SInstance& parent, Children::iterator it, SoundTime time);
     void Start(const SStartSound& start, SoundTime time, const SStarter& starter);
     // Marks the clips on stage under instance that have not reached their
     // last frame as awaited by the run-out; answers the largest frame count
@@ -123,6 +133,12 @@ private:
     bool m_bCrowded;
     unsigned m_nGotos;  // in this step of the main timeline
     ChannelRef m_nChannels;  // the last channel a script started
+    bool m_bWaiting;  // the main timeline replays frames, waiting on the clock
+    unsigned long long m_nWaitSteps;
+    DWORD m_nInitsRun;  // the main timeline's frames whose DoInitAction ran
+    DWORD m_nInitsDue;  // and those reached
+    std::vector<TimelineRef> m_deferred;              // moved by a goto, their scripts to run
+    std::vector<std::unique_ptr<SInstance>> m_removed;  // off the stage in this frame
     std::vector<bool> m_played;  // the main timeline's frames
     std::map<TimelineRef, SInstance*> m_byRef;  // the timelines on stage
     std::vector<std::unique_ptr<IScriptEngine>> m_engines;

@@ -2,6 +2,8 @@
 // body cut short gives what it holds whole.
 #include "timeline_tags.h"
 
+#include <algorithm>
+
 namespace {
 
 bool ReadWord(CTagBody& body, WORD* value)
@@ -136,7 +138,7 @@ bool ReadStartSound(CTagBody& body, bool byClass, SStartSound* start)
     return named && ReadSoundInfo(body, &start->info);
 }
 
-bool ReadPlacement(CTagBody& body, DWORD code, SPlacement* placement)
+bool ReadPlacement(CTagBody& body, DWORD code, int version, size_t maxActions, SPlacement* placement)
 {
     if (code == kTagPlaceObject) {
         placement->bHasCharacter = true;
@@ -157,15 +159,70 @@ bool ReadPlacement(CTagBody& body, DWORD code, SPlacement* placement)
     }
     if (placement->bHasCharacter && !ReadWord(body, &placement->nCharacter))
         return false;
-    placement->bHasClipActions = (flags & 0x80) != 0;
-    // The instance name follows the matrix, colour transform and ratio.
-    if ((flags & 0x20) == 0)
-        return true;
-    WORD ratio;
+    // The instance name follows the matrix, colour transform and ratio,
+    // the clip events the clip depth.
+    WORD word;
     if (((flags & 0x04) != 0 && !SkipMatrix(body)) || ((flags & 0x08) != 0 && !SkipColorTransform(body)) ||
-        ((flags & 0x10) != 0 && !ReadWord(body, &ratio)))
+        ((flags & 0x10) != 0 && !ReadWord(body, &word)) || ((flags & 0x20) != 0 && !ReadName(body, &placement->name)))
         return true;
-    ReadName(body, &placement->name);
+    // PlaceObject3's clip events lie past its filters and blend mode: they
+    // are said to be there, unread.
+    placement->bUnreadClipActions = (flags & 0x80) != 0 && code == kTagPlaceObject3;
+    if ((flags & 0x80) == 0 || code == kTagPlaceObject3 || ((flags & 0x40) != 0 && !ReadWord(body, &word)))
+        return true;
+    // CLIPACTIONS: Reserved, AllEventFlags, then the handlers up to flags
+    // of 0. The flags are 32 bits from version 6, 16 before.
+    const auto readFlags = [&](DWORD* value) {
+        WORD low;
+        if (version < 6)
+            return ReadWord(body, &low) && ((*value = low), true);
+        return ReadDword(body, value);
+    };
+    DWORD events;
+    if (!ReadWord(body, &word) || !readFlags(&events))
+        return true;
+    size_t room = maxActions;
+    DWORD size;
+    while (readFlags(&events) && events != 0 && ReadDword(body, &size)) {
+        SPlacement::SClipAction action;
+        action.nEvents = events;
+        // KeyPress handlers start with their key's code.
+        BYTE key;
+        if (version >= 6 && (events & 0x00020000) != 0 && size > 0 && ReadByte(body, &key))
+            --size;
+        action.actions.resize(std::min<size_t>({size, body.Left(), room}));
+        action.actions.resize(body.Read(action.actions.data(), static_cast<DWORD>(action.actions.size())));
+        room -= action.actions.size();
+        body.Skip(std::min<DWORD>(size - static_cast<DWORD>(action.actions.size()), body.Left()));
+        placement->clipActions.push_back(std::move(action));
+    }
+    return true;
+}
+
+bool ReadButtonActions(CTagBody& body, size_t maxActions, std::vector<std::vector<BYTE>>* actions)
+{
+    // ButtonId, flags, then ActionOffset: from itself to the first
+    // condition's, 0 when the button has none.
+    WORD id;
+    BYTE flags;
+    WORD offset;
+    if (!ReadWord(body, &id) || !ReadByte(body, &flags) || !ReadWord(body, &offset))
+        return false;
+    if (offset < 2)
+        return true;
+    body.Skip(std::min<DWORD>(offset - 2u, body.Left()));
+    size_t room = maxActions;
+    WORD size = 1;
+    WORD conditions;
+    // Each: its size (0 for the last), the conditions, its actions.
+    while (size != 0 && body.Left() > 0 && ReadWord(body, &size) && ReadWord(body, &conditions)) {
+        const DWORD length = size >= 4 ? size - 4u : body.Left();
+        std::vector<BYTE> bytes(std::min<size_t>({length, body.Left(), room}));
+        bytes.resize(body.Read(bytes.data(), static_cast<DWORD>(bytes.size())));
+        room -= bytes.size();
+        body.Skip(std::min<DWORD>(length - static_cast<DWORD>(bytes.size()), body.Left()));
+        actions->push_back(std::move(bytes));
+    }
     return true;
 }
 

@@ -41,15 +41,30 @@ struct SPlacement {
     WORD nDepth = 0;
     bool bHasCharacter = false;  // a character placed at the depth
     WORD nCharacter = 0;
-    bool bHasClipActions = false;  // clip events (onClipEvent)
-    std::string name;              // the instance name, "" for none
+    std::string name;  // the instance name, "" for none
+    // Clip events (onClipEvent): the events each handler answers, as
+    // CLIPEVENTFLAGS (the low byte: KeyUp, KeyDown, MouseUp, MouseDown,
+    // MouseMove, Unload, EnterFrame, Load), and its actions.
+    struct SClipAction {
+        DWORD nEvents = 0;
+        std::vector<BYTE> actions;
+    };
+    std::vector<SClipAction> clipActions;
+    bool bUnreadClipActions = false;
 };
+
+constexpr DWORD kClipEventLoad = 0x01;
 
 // Each reads what is left of the body; false when it is cut short before
 // the fields that matter. A SOUNDINFO cut inside its envelope keeps the
 // points read whole.
 bool ReadStartSound(CTagBody& body, bool byClass, SStartSound* start);
-bool ReadPlacement(CTagBody& body, DWORD code, SPlacement* placement);
+// version: the movie's, which sets the width of clip events' flags; each
+// handler's actions are kept up to maxActions bytes.
+bool ReadPlacement(CTagBody& body, DWORD code, int version, size_t maxActions, SPlacement* placement);
+// DefineButton2's actions, each condition's in turn, up to maxActions bytes
+// in all; false for a DefineButton2 cut before its head.
+bool ReadButtonActions(CTagBody& body, size_t maxActions, std::vector<std::vector<BYTE>>* actions);
 // RemoveObject and RemoveObject2: the depth.
 bool ReadRemoval(CTagBody& body, DWORD code, WORD* depth);
 // DefineButtonSound: the button's id and how many of its four sounds name

@@ -84,3 +84,65 @@ Bytes CallMethod(const std::string& name, const std::string& method, std::initia
     return Concat({Push({pushed, PushInt(static_cast<std::int32_t>(args.size())), PushString(name)}), Action(0x1C),
                    Push({PushString(method)}), Action(0x52), Action(0x17)});
 }
+
+Bytes If(const Bytes& condition, const Bytes& body)
+{
+    return Concat({condition, Action(0x12), Action(0x9D, Word(static_cast<unsigned>(body.size()))), body});
+}
+
+Bytes While(const Bytes& condition, const Bytes& body)
+{
+    // The test, a branch past the body, the body, a jump back to the test.
+    const Bytes jumpSize = Action(0x99, Word(0));
+    const Bytes skip = Action(0x9D, Word(static_cast<unsigned>(body.size() + jumpSize.size())));
+    const int back = -static_cast<int>(condition.size() + 1 + skip.size() + body.size() + jumpSize.size());
+    return Concat({condition, Action(0x12), skip, body, Action(0x99, Word(static_cast<unsigned>(back & 0xFFFF)))});
+}
+
+Bytes Function(const std::string& name, std::initializer_list<std::string> params, const Bytes& body)
+{
+    Bytes head = Concat({Text(name), {0}, Word(static_cast<unsigned>(params.size()))});
+    for (const std::string& param : params)
+        head = Concat({head, Text(param), {0}});
+    return Concat({Action(0x9B, Concat({head, Word(static_cast<unsigned>(body.size()))})), body});
+}
+
+Bytes Function2(const std::string& name, std::initializer_list<std::string> params, const Bytes& body)
+{
+    Bytes head = Concat({Text(name), {0}, Word(static_cast<unsigned>(params.size())),
+                         {static_cast<std::uint8_t>(params.size() + 1)}, Word(0)});
+    std::uint8_t r = 1;
+    for (const std::string& param : params)
+        head = Concat({head, {r++}, Text(param), {0}});
+    return Concat({Action(0x8E, Concat({head, Word(static_cast<unsigned>(body.size()))})), body});
+}
+
+Bytes CallFunction(const std::string& name, std::initializer_list<Bytes> args)
+{
+    std::vector<Bytes> reversed(args);
+    Bytes pushed;
+    for (auto it = reversed.rbegin(); it != reversed.rend(); ++it)
+        pushed = Concat({pushed, *it});
+    return Concat({Push({pushed, PushInt(static_cast<std::int32_t>(args.size())), PushString(name)}), Action(0x3D),
+                   Action(0x17)});
+}
+
+Bytes Get(const std::string& name)
+{
+    return Concat({Push({PushString(name)}), Action(0x1C)});
+}
+
+Bytes Set(const std::string& name, const Bytes& value)
+{
+    return Concat({Push({PushString(name), value}), Action(0x1D)});
+}
+
+Bytes SetMember(const std::string& object, const std::string& member, const Bytes& value)
+{
+    return Concat({Get(object), Push({PushString(member), value}), Action(0x4F)});
+}
+
+Bytes DoInitAction(unsigned sprite, std::initializer_list<Bytes> actions)
+{
+    return Tag(59, Concat({Word(sprite), Concat(actions), {0}}), true);
+}

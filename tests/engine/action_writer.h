@@ -23,3 +23,25 @@ Bytes DoAction(std::initializer_list<Bytes> actions);
 Bytes NewSound(const std::string& name, const Bytes& target = {});
 // name.method(args...), its result dropped; args as Push values, first first.
 Bytes CallMethod(const std::string& name, const std::string& method, std::initializer_list<Bytes> args = {});
+
+// Statements a compiler writes with branches and functions; offsets are
+// worked out from the bytes given.
+// if (condition) { body }: condition is the actions that push it.
+Bytes If(const Bytes& condition, const Bytes& body);
+// while (condition) { body }
+Bytes While(const Bytes& condition, const Bytes& body);
+// function name(params) { body } (DefineFunction); an empty name pushes it.
+Bytes Function(const std::string& name, std::initializer_list<std::string> params, const Bytes& body);
+// DefineFunction2 whose parameters are kept in registers 1, 2, ... and
+// that preloads nothing.
+Bytes Function2(const std::string& name, std::initializer_list<std::string> params, const Bytes& body);
+// name(args...) as a statement, its result dropped; args as Push values.
+Bytes CallFunction(const std::string& name, std::initializer_list<Bytes> args = {});
+// Pushes the value of a variable or a path ("_root.music", "/music:x").
+Bytes Get(const std::string& name);
+// name = value (value as Push values).
+Bytes Set(const std::string& name, const Bytes& value);
+// object.member = value, object by a path.
+Bytes SetMember(const std::string& object, const std::string& member, const Bytes& value);
+// The DoInitAction tag of a sprite.
+Bytes DoInitAction(unsigned sprite, std::initializer_list<Bytes> actions);

@@ -637,15 +637,11 @@ TEST_F(SoundtrackTest, FrameScriptsStartAndStopSoundsThroughSoundObjects)
               Frame(), Frame(), last}),
          {{0, 1000}},
          nullptr},
-        {"a branch cuts the script short",
-         Concat({DoAction({s, one, Push({Bytes{5, 1}}), Action(0x9D, U16(0)), start}), Frame(), Frame(), last}),
+        {"a branch on what the viewer decides cuts the script short",
+         Concat({DoAction({s, one, Push({PushString("_xmouse")}), Action(0x1C), Action(0x9D, U16(0)), start}), Frame(),
+                 Frame(), last}),
          {{0, 0}},
-         "If"},
-        {"reading a variable the script never set",
-         Concat({DoAction({Push({PushString("_xmouse")}), Action(0x1C), Action(0x17), s, one, start}), Frame(), Frame(),
-                 last}),
-         {{0, 0}},
-         "_xmouse"},
+         "a branch on something it cannot tell"},
         {"an unknown linkage name",
          Concat({DoAction({s, CallMethod("s", "attachSound", {PushString("three")}), start}), Frame(), Frame(), last}),
          {{0, 0}},
@@ -663,6 +659,201 @@ TEST_F(SoundtrackTest, FrameScriptsStartAndStopSoundsThroughSoundObjects)
             EXPECT_TRUE(track.report.leftOut.empty()) << track.report.leftOut.front();
             EXPECT_EQ(0u, track.report.actions.nLeftOut);
             EXPECT_GT(track.report.actions.nHonoured, 0u);
+        }
+    }
+}
+
+// Frame scripts as a player runs them: each case a small movie and the
+// sounds a viewer hears from it, with what the track names as left out.
+TEST_F(SoundtrackTest, FrameScriptsAreFollowedAsAPlayerRunsThem)
+{
+    struct Case {
+        const char* what;
+        Bytes tags;
+        Runs runs;
+        const char* leftOut;  // null: nothing left out
+        int starts;           // -1: not counted
+    };
+    // "one" and "two" sound 100 frames; a script starts them by name.
+    const Bytes sounds = Concat({Sound(1, 1000, 100), Export(1, "one"), Sound(2, 2000, 100), Export(2, "two")});
+    const auto play = [](const std::string& name) {
+        return Concat({NewSound("s"), CallMethod("s", "attachSound", {PushString(name)}), CallMethod("s", "start")});
+    };
+    const Bytes six = Concat({Frame(), Frame(), Frame(), Frame(), Frame(), Frame()});
+    const Bytes yes = Push({Bytes{5, 1}});
+    const Bytes stop = Action(0x07);
+    const Bytes getTimer = Concat({Push({PushInt(0), PushString("getTimer")}), Action(0x3D)});
+    // Clip 10: stopped on its frame 1, "one" on its frame 2.
+    const Bytes stopped = Sprite(10, 2, Concat({DoAction({stop}), Frame(), Start(1), Frame()}));
+    const auto placeNamed = [](unsigned depth, unsigned character, const std::string& name) {
+        return Tag(26, Concat({{0x22}, U16(depth), U16(character), Text(name), {0}}));
+    };
+    // A clip placed with clip events: each handler its events and actions.
+    const auto placeWithEvents = [](unsigned depth, unsigned character, std::vector<std::pair<unsigned, Bytes>> events) {
+        Bytes handlers;
+        unsigned all = 0;
+        for (const auto& event : events) {
+            const Bytes actions = Concat({event.second, {0}});
+            handlers = Concat({handlers, U32(event.first), U32(actions.size()), actions});
+            all |= event.first;
+        }
+        return Tag(26, Concat({{0x82}, U16(depth), U16(character), U16(0), U32(all), handlers, U32(0)}), true);
+    };
+    const unsigned kLoad = 0x01;
+    const unsigned kEnterFrame = 0x02;
+    // ifFrameLoaded(3) { tellTarget("/") { loaded = 1 } gotoAndPlay(3) }
+    const Bytes preloader =
+        DoAction({Action(0x8A, Concat({U16(2), {6}})), Action(0x8B, Concat({Text("/"), {0}})),
+                  Push({PushString("loaded"), PushInt(1)}), Action(0x1D), Action(0x8B, {0}), Push({PushInt(3)}),
+                  Action(0x9F, {1})});
+    const Case cases[] = {
+        // What is undefined, and what is unknown.
+        {"a member set on a clip nothing placed does nothing, and the script goes on",
+         Concat({sounds,
+                 Sprite(10, 2,
+                        Concat({DoAction({Get("_root"), Push({PushString("Character")}), Action(0x4E),
+                                          Push({PushString("FINI"), Bytes{5, 0}}), Action(0x4F), stop}),
+                                Frame(), Start(1), Frame()})),
+                 Place(1, 10), six}),
+         {}, nullptr, 0},
+        {"what the viewer decides goes on in straight-line code",
+         Concat({sounds, Sprite(10, 2, Concat({DoAction({Push({PushString("x")}), Get("_xmouse"), Action(0x1D), stop}),
+                                               Frame(), Start(1), Frame()})),
+                 Place(1, 10), six}),
+         {}, nullptr, 0},
+        {"a decision on what the viewer decides stops the script",
+         Concat({sounds, Sprite(10, 2, Concat({DoAction({If(Get("_xmouse"), stop), stop}), Frame(), Start(1), Frame()})),
+                 Place(1, 10), six}),
+         {{kFrame, 100}, {3 * kFrame, 100}, {5 * kFrame, 100}}, "a branch on something it cannot tell", -1},
+        {"a name nothing could have set is undefined",
+         Concat({sounds, DoAction({If(Concat({Get("flag"), Action(0x12)}), play("one"))}), six}),
+         {{0, 100}}, nullptr, 1},
+        {"a name that a script cut short might have set is unknown",
+         Concat({sounds, DoAction({Action(0x2A), Set("flag", PushInt(1))}), Frame(),
+                 DoAction({If(Concat({Get("flag"), Action(0x12)}), play("one"))}), six}),
+         {}, "a branch on something it cannot tell", 0},
+        // The clock.
+        {"a wait on getTimer() plays out as the viewer hears it",
+         Concat({sounds, DoAction({Push({PushString("start")}), getTimer, Action(0x1D)}), Frame(), Start(1), Frame(),
+                 DoAction({If(Concat({getTimer, Get("start"), Action(0x0B), Push({PushInt(500)}), Action(0x48)}),
+                              Concat({Push({PushInt(2)}), Action(0x9F, {1})}))}),
+                 Frame(), Start(2), Frame(), Frame()}),
+         {{kFrame, 100}, {2 * kFrame, 100}, {3 * kFrame, 100}, {4 * kFrame, 100}, {5 * kFrame, 100}, {7 * kFrame, 100}},
+         nullptr, 6},
+        // Branches and loops.
+        {"a clip frame reached three times starts its music once",
+         Concat({sounds,
+                 Sprite(10, 2,
+                        Concat({DoAction({If(Concat({Get("played"), Action(0x12)}),
+                                             Concat({Set("played", Bytes{5, 1}), play("one")}))}),
+                                Frame(), Frame()})),
+                 Place(1, 10), six}),
+         {{0, 100}}, nullptr, 1},
+        {"a loop on what the movie set",
+         Concat({sounds, DoAction({Set("i", PushInt(0)),
+                                   While(Concat({Get("i"), Push({PushInt(3)}), Action(0x48)}),
+                                         Concat({play("one"), Push({PushString("i")}), Get("i"), Action(0x50),
+                                                 Action(0x1D)}))}),
+                 six}),
+         {{0, 100}}, nullptr, 3},
+        {"a loop that never ends stops at the bound on a frame's records",
+         Concat({sounds, DoAction({While(yes, {}), play("one")}), Frame(), DoAction({play("two")}), six}),
+         {{kFrame, 100}}, "beyond 100000", 1},
+        // The script's own functions.
+        {"a function defined and called",
+         Concat({sounds, DoAction({Function("go", {"n"}, If(Get("n"), play("one"))), CallFunction("go", {Bytes{5, 1}})}), six}),
+         {{0, 100}}, nullptr, 1},
+        {"a DefineFunction2 with its parameters in registers",
+         Concat({sounds, DoAction({Function2("go", {"n"}, If(Push({PushRegister(1)}), play("one"))),
+                                   CallFunction("go", {Bytes{5, 1}})}),
+                 six}),
+         {{0, 100}}, nullptr, 1},
+        {"a function defined in one frame and called in a later one",
+         Concat({sounds, DoAction({Function("go", {}, play("one"))}), Frame(), DoAction({CallFunction("go")}), six}),
+         {{kFrame, 100}}, nullptr, 1},
+        {"calls within calls stop at their depth",
+         Concat({sounds, DoAction({Function("f", {}, CallFunction("f")), CallFunction("f"), play("one")}), six}), {},
+         "calls deeper than 64", 0},
+        // Other timelines by name.
+        {"a clip by its instance name", Concat({sounds, stopped, placeNamed(1, 10, "music"), Frame(),
+                                                 DoAction({CallMethod("music", "gotoAndPlay", {PushInt(2)})}), six}),
+         {{kFrame, 100}}, nullptr, 1},
+        // play() moves the clip on in the next frame.
+        {"a clip by a dot path from _root",
+         Concat({sounds, stopped, placeNamed(1, 10, "Music"), Frame(), DoAction({CallMethod("_root.music", "play")}),
+                 six}),
+         {{2 * kFrame, 100}}, nullptr, 1},
+        {"tellTarget by a slash path",
+         Concat({sounds, stopped, placeNamed(1, 10, "music"), Frame(),
+                 DoAction({Action(0x8B, Concat({Text("/music"), {0}})), Action(0x06), Action(0x8B, {0})}), six}),
+         {{2 * kFrame, 100}}, nullptr, 1},
+        {"tellTarget by a string built at run time (SetTarget2)",
+         Concat({sounds, stopped, placeNamed(1, 10, "music"), Frame(),
+                 DoAction({Push({PushString("_root."), PushString("music")}), Action(0x47), Action(0x20), Action(0x06),
+                           Action(0x8B, {0})}),
+                 six}),
+         {{2 * kFrame, 100}}, nullptr, 1},
+        {"a preloader's tellTarget inside ifFrameLoaded, and its goto",
+         Concat({sounds, preloader, Frame(), DoAction({Action(0x05)}), Frame(), Start(1), Frame(), Frame()}),
+         {{0, 100}}, nullptr, 1},
+        // The order in a frame.
+        {"a clip placed in a frame runs its frame 1's script at its PlaceObject's place",
+         Concat({sounds, Sprite(10, 1, Concat({DoAction({Set("_root.ready", PushInt(1))}), Frame()})), Place(1, 10),
+                 DoAction({If(Get("ready"), play("one"))}), six}),
+         {{0, 100}}, nullptr, 1},
+        {"and not before it",
+         Concat({sounds, Sprite(10, 1, Concat({DoAction({Set("_root.ready", PushInt(1))}), Frame()})),
+                 DoAction({If(Get("ready"), play("one"))}), Place(1, 10), six}),
+         {}, nullptr, 0},
+        {"clips on stage run their scripts before their parent's",
+         Concat({sounds, Sprite(10, 2, Concat({Frame(), DoAction({Set("_root.n", PushInt(1))}), Frame()})), Place(1, 10),
+                 Frame(), DoAction({If(Get("n"), play("one"))}), six}),
+         {{kFrame, 100}}, nullptr, 1},
+        {"a goto on another timeline starts its sounds at once and its script after the caller's",
+         Concat({sounds,
+                 Sprite(10, 3,
+                        Concat({DoAction({stop}), Frame(), Frame(), Start(2),
+                                DoAction({Set("_root.heard", PushInt(1))}), Frame()})),
+                 placeNamed(1, 10, "music"), Frame(),
+                 DoAction({CallMethod("music", "gotoAndStop", {PushInt(3)}), If(Get("heard"), play("one"))}), six}),
+         {{kFrame, 100}}, nullptr, 1},
+        // DoInitAction.
+        {"DoInitAction runs before the other scripts of frame 1, on the main timeline",
+         Concat({sounds, Sprite(10, 1, Frame()), DoAction({If(Get("x"), play("one"))}),
+                 DoInitAction(10, {Set("x", PushInt(1))}), six}),
+         {{0, 100}}, nullptr, 1},
+        {"DoInitAction on a later frame runs when its frame is reached",
+         Concat({sounds, Sprite(10, 1, Frame()), Frame(), DoAction({If(Get("y"), play("one"))}), Frame(),
+                 DoAction({If(Get("y"), play("two"))}), DoInitAction(10, {Set("y", PushInt(1))}), six}),
+         {{2 * kFrame, 100}}, nullptr, 1},
+        // What stays out.
+        {"onClipEvent(load) runs in the frame that places its clip",
+         Concat({sounds, Sprite(10, 1, Frame()), placeWithEvents(1, 10, {{kLoad, Set("_root.loaded", PushInt(1))}}),
+                 DoAction({If(Get("loaded"), play("one"))}), six}),
+         {{0, 100}}, nullptr, 1},
+        {"onClipEvent(enterFrame) is not run, and what it sets is unknown",
+         Concat({sounds, Sprite(10, 1, Frame()), placeWithEvents(1, 10, {{kEnterFrame, Set("_root.go", PushInt(1))}}),
+                 Frame(), DoAction({If(Concat({Get("go"), Action(0x12)}), play("one"))}), six}),
+         {}, "a branch on something it cannot tell", 0},
+        {"setInterval is named, and the script goes on",
+         Concat({sounds, DoAction({Function("tick", {}, {}), CallFunction("setInterval", {PushString("tick"),
+                                                                                           PushInt(100)}),
+                                   play("one")}),
+                 six}),
+         {{0, 100}}, "setInterval", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Track track = Render(c.tags);
+        EXPECT_EQ(c.runs, track.Runs());
+        if (c.starts >= 0) {
+            EXPECT_EQ(static_cast<unsigned>(c.starts), track.report.nStarts);
+        }
+        if (c.leftOut != nullptr) {
+            EXPECT_TRUE(track.LeftOutMentions(c.leftOut)) << (track.report.leftOut.empty() ? "" : track.report.leftOut[0]);
+        } else {
+            EXPECT_TRUE(track.report.leftOut.empty()) << track.report.leftOut.front();
+            EXPECT_EQ(0u, track.report.actions.nLeftOut);
         }
     }
 }
