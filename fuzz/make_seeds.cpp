@@ -1,6 +1,7 @@
 // Writes the fuzzer's seed movies, built with the engine tests' SWF writer,
 // into the folder given.
 #include "abc_writer.h"
+#include "action_writer.h"
 #include "swf_writer.h"
 
 #include <cstdio>
@@ -52,6 +53,44 @@ Bytes As3Movie(const Bytes& pcm)
                                       Tag(kShowFrame, {}), Tag(kShowFrame, {})}));
 }
 
+// An AVM1 movie whose frame scripts take every path the machine has: a
+// function with a branch and a loop that starts an exported sound, a clip
+// placed by name and moved by a path, tellTarget, a wait on getTimer(),
+// DoInitAction, and a clip's load and enterFrame events.
+Bytes Avm1Movie(const Bytes& pcm)
+{
+    const Bytes play = Concat({NewSound("s"), CallMethod("s", "attachSound", {PushString("song")}),
+                               CallMethod("s", "start", {PushInt(0), PushInt(2)})});
+    const Bytes getTimer = Concat({Push({PushInt(0), PushString("getTimer")}), Action(0x3D)});
+    const Bytes body = Concat({Set("i", PushInt(0)),
+                               While(Concat({Get("i"), Push({PushInt(2)}), Action(0x48)}),
+                                     Concat({If(Push({PushRegister(1)}), play), Push({PushString("i")}), Get("i"), Action(0x50),
+                                             Action(0x1D)}))});
+    const Bytes frame1 = DoAction({Function2("go", {"n"}, body), CallFunction("go", {Bytes{5, 1}}),
+                                   Push({PushString("start")}), getTimer, Action(0x1D),
+                                   CallMethod("_root.music", "gotoAndPlay", {PushInt(2)})});
+    const Bytes frame2 =
+        DoAction({Action(0x8B, Concat({Text("/music"), {0}})), Action(0x06), Action(0x8B, {0}),
+                  If(Concat({getTimer, Get("start"), Action(0x0B), Push({PushInt(200)}), Action(0x48)}),
+                     Concat({Push({PushInt(2)}), Action(0x9F, {1})}))});
+    const Bytes clip = Tag(kDefineSprite, Concat({Hex("02 00 02 00"), DoAction({Action(0x07)}), Tag(kShowFrame, {}),
+                                                  DoAction({play}), Tag(kShowFrame, {}), Tag(kEnd, {})}));
+    const Bytes load = Concat({Set("_root.loaded", PushInt(1)), {0}});
+    const Bytes enterFrame = Concat({Set("_root.ticks", PushInt(1)), {0}});
+    const int kPlaceObject2 = 26;
+    const Bytes place = Tag(kPlaceObject2,
+                            Concat({Hex("A2 01 00 02 00"), Text("music"), Hex("00 00 00 03 00 00 00 01 00 00 00"),
+                                    {static_cast<std::uint8_t>(load.size()), 0, 0, 0}, load, Hex("02 00 00 00"),
+                                    {static_cast<std::uint8_t>(enterFrame.size()), 0, 0, 0}, enterFrame,
+                                    Hex("00 00 00 00")}),
+                            true);
+    const Bytes exported = Tag(56, Concat({Hex("01 00 01 00"), Text("song"), Hex("00")}));
+    MovieHeader header;
+    header.frameCount = 3;
+    return PlainMovie(header, Concat({pcm, exported, clip, DoInitAction(2, {Set("ready", PushInt(1))}), place, frame1,
+                                      Tag(kShowFrame, {}), Tag(kShowFrame, {}), frame2, Tag(kShowFrame, {})}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -100,6 +139,7 @@ int main(int argc, char** argv)
         {"header_only", PlainMovie({}, {})},
         {"months", looped},
         {"as3", As3Movie(Tag(kDefineSound, Concat({Hex("01 00 3E 10 00 00 00"), Bytes(32, 0x40)})))},
+        {"avm1", Avm1Movie(Tag(kDefineSound, Concat({Hex("01 00 3E 10 00 00 00"), Bytes(32, 0x40)})))},
     };
     LzmaOptions noMarker;
     noMarker.endMarker = false;

@@ -11,7 +11,9 @@
 #include "avm1_targets.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace {

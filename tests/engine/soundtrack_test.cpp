@@ -10,6 +10,7 @@
 #include "soundtrack_fixture.h"
 #include "soundtrack_file.h"
 #include "swf.h"
+#include "timeline_player.h"
 #include "tone.h"
 
 #include <array>
@@ -856,6 +857,41 @@ TEST_F(SoundtrackTest, FrameScriptsAreFollowedAsAPlayerRunsThem)
             EXPECT_EQ(0u, track.report.actions.nLeftOut);
         }
     }
+}
+
+// Heard by the player alone: ten minutes of a track would be a large fixture.
+class Listener final : public ISoundListener {
+public:
+    void PlayUntil(SoundTime) override {}
+    void StartSound(const SSoundDefinition&, const SSoundInfo&, SoundTime, const SStarter&) override {}
+    void StreamHead(unsigned, const SStreamHead&) override {}
+    void StreamBlock(unsigned, DWORD, DWORD, SoundTime) override {}
+    void StreamEnd(unsigned, SoundTime) override {}
+    void StopSounds(SoundTime) override {}
+    void ScriptSound(const SScriptSound&, SoundTime) override {}
+    void LeftOut(const std::string& what) override { leftOut.push_back(what); }
+    std::vector<std::string> leftOut;
+};
+
+TEST_F(SoundtrackTest, AWaitOnTheClockEndsAfterTenMinutesOfTrack)
+{
+    // Frame 2 goes back to frame 1 for as long as getTimer() is not negative.
+    const Bytes getTimer = Concat({Push({PushInt(0), PushString("getTimer")}), Action(0x3D)});
+    const Bytes tags = Concat({Frame(), DoAction({If(Concat({getTimer, Push({PushInt(0)}), Action(0x48), Action(0x12)}),
+                                                     Concat({Push({PushInt(1)}), Action(0x9F, {1})}))}),
+                               Frame()});
+    MovieHeader header;
+    CSwf swf;
+    ASSERT_EQ(2, swf.ReadSwf(Put("movie.swf", PlainMovie(header, tags)).c_str()));
+    SMovieModel model;
+    ASSERT_TRUE(BuildMovieModel(swf.m_file, static_cast<DWORD>(swf.m_nTagOffset), &model));
+    Listener listener;
+    CTimelinePlayer player(model, 12 * 256, listener);
+    const SoundTime end = player.PlayAll();
+    EXPECT_GE(end, 600u * kMixRate);
+    EXPECT_LE(end, 601u * kMixRate);
+    ASSERT_EQ(1u, listener.leftOut.size());
+    EXPECT_NE(std::string::npos, listener.leftOut[0].find("waits on the clock beyond 10 minutes"));
 }
 
 TEST_F(SoundtrackTest, AFrameScriptCutAnywhereIsFollowedOnlyAsFarAsItGoes)
