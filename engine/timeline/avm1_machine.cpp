@@ -7,6 +7,7 @@
 // getBytesLoaded() equals getBytesTotal().
 #include "avm1_machine.h"
 
+#include "as3_value.h"  // ToInt32, ECMAScript's for both machines' bit operators
 #include "avm1_bounds.h"
 #include "avm1_targets.h"
 

@@ -118,15 +118,6 @@ std::string ToString(const SAvmValue& value, int version)
     }
 }
 
-int ToInt32(double number)
-{
-    if (std::isnan(number) || std::isinf(number))
-        return 0;
-    const double wrapped = std::fmod(std::trunc(number), 4294967296.0);
-    const double positive = wrapped < 0 ? wrapped + 4294967296.0 : wrapped;
-    return static_cast<int>(static_cast<unsigned>(positive));
-}
-
 bool StrictEquals(const SAvmValue& a, const SAvmValue& b)
 {
     if (a.kind != b.kind)

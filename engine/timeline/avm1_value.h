@@ -64,8 +64,6 @@ double ToNumber(const SAvmValue& value, int version);
 bool ToBoolean(const SAvmValue& value, int version);
 std::string ToString(const SAvmValue& value, int version);
 std::string NumberToString(double number);
-// ToInt32 of ECMAScript: what the bit operators work on.
-int ToInt32(double number);
 // Equals2 of two primitives, StrictEquals of any two.
 bool LooseEquals(const SAvmValue& a, const SAvmValue& b, int version);
 bool StrictEquals(const SAvmValue& a, const SAvmValue& b);
