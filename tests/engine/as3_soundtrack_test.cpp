@@ -103,6 +103,13 @@ TEST_F(As3SoundtrackTest, FrameScriptsAndConstructorsRunAsAPlayerRunsThem)
                                                StartSound(2), Frame()}));
          },
          {{kFrame, 50}}, nullptr},
+        {"stopAll() in frame 2's script silences frame 2's StartSound of a clip already on stage",
+         [&](CAbcWriter& w) {
+             w.Class(w.TimelineClass("Main", {{1, StopAll(w)}}));
+             return As3Movie(w.File(), Concat({Sprite(3, 2, Concat({Frame(), StartSound(2), Frame()})), Place(1, 3), Frame(),
+                                               Frame()}));
+         },
+         {}, nullptr},
         {"a channel the constructor starts and frame 1's script stops never sounds",
          [&](CAbcWriter& w) {
              SAbcClassSpec main = w.TimelineClass(
