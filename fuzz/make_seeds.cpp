@@ -32,7 +32,7 @@ Bytes As3Movie(const Bytes& pcm)
                 w.SetProperty("soundTransform"), w.GetLex("flash.media.SoundMixer"), w.CallPropVoid("stopAll", 0),
                 w.GetLex("jukebox"), w.PushByte(2), w.CallPropVoid("gotoAndPlay", 1)});
     w.Class(w.TimelineClass("Main", {{0, frame1}, {1, w.CallOnThis("stop")}}));
-    SAbcClassSpec music;
+    SAbcClassPlan music;
     music.name = "Music";
     music.base = "flash.media.Sound";
     music.constructor = Hex("D0 30 D0 49 00 47");

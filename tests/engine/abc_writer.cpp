@@ -109,21 +109,21 @@ Bytes CAbcWriter::TimelineConstructor(const std::vector<std::uint32_t>& frames, 
     return Concat({code, Hex("47")});
 }
 
-SAbcClassSpec CAbcWriter::TimelineClass(const std::string& name, const std::map<std::uint32_t, Bytes>& frames,
+SAbcClassPlan CAbcWriter::TimelineClass(const std::string& name, const std::map<std::uint32_t, Bytes>& frames,
                                         const Bytes& before)
 {
-    SAbcClassSpec spec;
-    spec.name = name;
+    SAbcClassPlan plan;
+    plan.name = name;
     std::vector<std::uint32_t> indexes;
     for (const auto& frame : frames) {
         indexes.push_back(frame.first);
-        SAbcMethodSpec method;
+        SAbcMethodPlan method;
         method.name = "frame" + std::to_string(frame.first + 1);
         method.code = Concat({Hex("D0 30"), frame.second, Hex("47")});
-        spec.methods.push_back(method);
+        plan.methods.push_back(method);
     }
-    spec.constructor = TimelineConstructor(indexes, before);
-    return spec;
+    plan.constructor = TimelineConstructor(indexes, before);
+    return plan;
 }
 
 std::uint32_t CAbcWriter::Method(const Bytes& code, std::uint32_t params, std::uint32_t locals)
@@ -140,21 +140,21 @@ Bytes CAbcWriter::Traits(const std::vector<Bytes>& traits) const
     return bytes;
 }
 
-std::uint32_t CAbcWriter::Class(const SAbcClassSpec& spec)
+std::uint32_t CAbcWriter::Class(const SAbcClassPlan& plan)
 {
     const auto index = static_cast<std::uint32_t>(m_instances.size());
-    const std::uint32_t name = Name(spec.name);
+    const std::uint32_t name = Name(plan.name);
     std::vector<Bytes> traits;
-    for (const SAbcMethodSpec& method : spec.methods) {
+    for (const SAbcMethodPlan& method : plan.methods) {
         const std::uint32_t m = Method(method.code, method.params, 1 + method.params + method.extraLocals);
         traits.push_back(Concat({U30(Name(method.name)), {0x01}, U30(0), U30(m)}));
     }
-    for (std::size_t i = 0; i < spec.slots.size(); ++i)
-        traits.push_back(Concat({U30(Name(spec.slots[i])), {0x00}, U30(static_cast<std::uint32_t>(i + 1)), U30(0), U30(0)}));
-    const std::uint32_t init = Method(spec.constructor, 0, 8);
-    m_instances.push_back(Concat({U30(name), U30(Name(spec.base)), {0x00}, U30(0), U30(init), Traits(traits)}));
+    for (std::size_t i = 0; i < plan.slots.size(); ++i)
+        traits.push_back(Concat({U30(Name(plan.slots[i])), {0x00}, U30(static_cast<std::uint32_t>(i + 1)), U30(0), U30(0)}));
+    const std::uint32_t init = Method(plan.constructor, 0, 8);
+    m_instances.push_back(Concat({U30(name), U30(Name(plan.base)), {0x00}, U30(0), U30(init), Traits(traits)}));
     m_classes.push_back(Concat({U30(Method(Hex("D0 30 47"), 0, 1)), U30(0)}));
-    const Bytes scriptCode = Concat({Hex("D0 30 65 00"), GetLex(spec.base), Op(0x58, index), Op(0x68, name), Hex("47")});
+    const Bytes scriptCode = Concat({Hex("D0 30 65 00"), GetLex(plan.base), Op(0x58, index), Op(0x68, name), Hex("47")});
     const std::uint32_t scriptInit = Method(scriptCode, 0, 1);
     m_scripts.push_back(Concat({U30(scriptInit), Traits({Concat({U30(name), {0x04}, U30(1), U30(index)})})}));
     return index;

@@ -15,7 +15,7 @@ Bytes S24(std::int32_t value);
 
 // One method of a class: its name (a trait on the instance), its code, and
 // its parameter count (its locals are "this", the parameters and extra).
-struct SAbcMethodSpec {
+struct SAbcMethodPlan {
     std::string name;
     Bytes code;
     std::uint32_t params = 0;
@@ -24,11 +24,11 @@ struct SAbcMethodSpec {
 
 // A class of its own script. Names with dots are in that package:
 // "game.Music" is Music in package game.
-struct SAbcClassSpec {
+struct SAbcClassPlan {
     std::string name;
     std::string base = "flash.display.MovieClip";
     Bytes constructor;  // the whole constructor's code
-    std::vector<SAbcMethodSpec> methods;
+    std::vector<SAbcMethodPlan> methods;
     std::vector<std::string> slots;  // instance fields: slot i + 1
 };
 
@@ -68,12 +68,12 @@ public:
     Bytes TimelineConstructor(const std::vector<std::uint32_t>& frames, const Bytes& before = {});
     // A timeline class whose frames (from 0) run the code given, with its
     // constructor's extra code.
-    SAbcClassSpec TimelineClass(const std::string& name, const std::map<std::uint32_t, Bytes>& frames,
+    SAbcClassPlan TimelineClass(const std::string& name, const std::map<std::uint32_t, Bytes>& frames,
                                 const Bytes& before = {});
 
     // A class, its instance and static traits, and the script that defines
     // it. Answers the class's index.
-    std::uint32_t Class(const SAbcClassSpec& spec);
+    std::uint32_t Class(const SAbcClassPlan& plan);
     // The abcFile.
     Bytes File() const;
 

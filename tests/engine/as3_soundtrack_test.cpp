@@ -26,7 +26,7 @@ Bytes As3Movie(const Bytes& abc, const Bytes& tags,
 void SoundClasses(CAbcWriter& w)
 {
     for (const char* name : {"Music", "Beep"}) {
-        SAbcClassSpec sound;
+        SAbcClassPlan sound;
         sound.name = name;
         sound.base = "flash.media.Sound";
         sound.constructor = Hex("D0 30 D0 49 00 47");
@@ -91,7 +91,7 @@ TEST_F(As3SoundtrackTest, FrameScriptsAndConstructorsRunAsAPlayerRunsThem)
          {{kFrame, 1000}, {2 * kFrame, 50}}, nullptr},
         {"the document class's constructor starts the title music: play(0, 3) plays it three times",
          [&](CAbcWriter& w) {
-             SAbcClassSpec main = w.TimelineClass("Main", {}, Concat({PlayNew(w, "Music", {w.PushByte(0), w.PushByte(3)}), Hex("29")}));
+             SAbcClassPlan main = w.TimelineClass("Main", {}, Concat({PlayNew(w, "Music", {w.PushByte(0), w.PushByte(3)}), Hex("29")}));
              w.Class(main);
              return As3Movie(w.File(), Frame());
          },
@@ -112,7 +112,7 @@ TEST_F(As3SoundtrackTest, FrameScriptsAndConstructorsRunAsAPlayerRunsThem)
          {}, nullptr},
         {"a channel the constructor starts and frame 1's script stops never sounds",
          [&](CAbcWriter& w) {
-             SAbcClassSpec main = w.TimelineClass(
+             SAbcClassPlan main = w.TimelineClass(
                  "Main", {{0, Concat({Hex("D0"), w.GetProperty("channel"), w.CallPropVoid("stop", 0)})}},
                  Concat({Hex("D0"), PlayNew(w, "Music"), w.SetProperty("channel")}));
              main.slots = {"channel"};
@@ -158,7 +158,7 @@ TEST_F(As3SoundtrackTest, FrameScriptsAndConstructorsRunAsAPlayerRunsThem)
                  return Concat({w.FindPropStrict("flash.media.SoundTransform"), w.PushDouble(volume),
                                 w.ConstructProp("flash.media.SoundTransform", 1)});
              };
-             SAbcClassSpec main = w.TimelineClass(
+             SAbcClassPlan main = w.TimelineClass(
                  "Main", {{0, Concat({Hex("D0"), w.GetProperty("channel"), transform(0.5), w.SetProperty("soundTransform")})}},
                  Concat({Hex("D0"), PlayNew(w, "Music", {w.PushByte(0), w.PushByte(1), transform(0.25)}),
                          w.SetProperty("channel")}));
@@ -226,13 +226,13 @@ TEST_F(As3SoundtrackTest, FrameScriptsAndConstructorsRunAsAPlayerRunsThem)
          {{kFrame, 50}}, nullptr},
         {"the movie's own methods on this run, and new of its own classes",
          [&](CAbcWriter& w) {
-             SAbcClassSpec player;
+             SAbcClassPlan player;
              player.name = "game.Player";
              player.base = "Object";
              player.constructor = Hex("D0 30 D0 49 00 47");
              player.methods.push_back({"start", Concat({Hex("D0 30"), PlayNew(w, "Beep"), Hex("29 47")})});
              w.Class(player);
-             SAbcClassSpec main = w.TimelineClass("Main", {{0, Concat({Hex("D0"), w.CallPropVoid("music", 0),
+             SAbcClassPlan main = w.TimelineClass("Main", {{0, Concat({Hex("D0"), w.CallPropVoid("music", 0),
                                                                        w.FindPropStrict("game.Player"),
                                                                        w.ConstructProp("game.Player", 0),
                                                                        w.CallPropVoid("start", 0)})}});
@@ -243,7 +243,7 @@ TEST_F(As3SoundtrackTest, FrameScriptsAndConstructorsRunAsAPlayerRunsThem)
          {{0, 1000}}, nullptr, 3000},
         {"a method that calls itself ends at the call depth's bound",
          [&](CAbcWriter& w) {
-             SAbcClassSpec main = w.TimelineClass("Main", {{0, Concat({Hex("D0"), w.CallPropVoid("again", 0), PlayNew(w, "Music")})}});
+             SAbcClassPlan main = w.TimelineClass("Main", {{0, Concat({Hex("D0"), w.CallPropVoid("again", 0), PlayNew(w, "Music")})}});
              main.methods.push_back({"again", Concat({Hex("D0"), w.CallPropVoid("again", 0), Hex("47")})});
              w.Class(main);
              return As3Movie(w.File(), Frame());
