@@ -344,3 +344,10 @@ window.addEventListener("drop", async (event) => {
 
 startWorker();
 showMovies();
+// Once loaded, the page works with no network: its files are kept (where a
+// browser allows a page's own worker of this kind: over HTTPS or from this
+// machine).
+if ("serviceWorker" in navigator) {
+  navigator.serviceWorker.register(new URL("offline.js", import.meta.url))
+    .catch((error) => console.warn(`The page will need the network next time: ${error.message}`));
+}

@@ -8,8 +8,9 @@
 //               downloads: folder or null, links: bool}]}
 // The movies of vanish are deleted once chosen. For each set, downloads gets the ZIP of "Download all" and, with links,
 // the first few files through their own links. RESULT: {sets: [{lines, complaints, files,
-// seconds}], problems: [text]}: problems are the page's errors and what its
-// Content-Security-Policy refused.
+// seconds}], problems: [text], fromServiceWorker}: problems are the page's
+// errors and what its Content-Security-Policy refused; fromServiceWorker
+// says the page came from what the browser kept of it.
 import { readFileSync, unlinkSync, writeFileSync } from "node:fs";
 import puppeteer from "puppeteer-core";
 
@@ -57,8 +58,16 @@ try {
     });
   };
 
-  await page.goto(job.url, { waitUntil: "load" });
+  const opened = await page.goto(job.url, { waitUntil: "load" });
+  result.fromServiceWorker = opened.fromServiceWorker();
   await page.waitForFunction(() => document.getElementById("status").textContent === "Ready.", { timeout: PATIENCE });
+  // The page's files kept for the next time, before the server may go.
+  const keeping = await page.evaluate(async () => {
+    if (!(await navigator.serviceWorker.getRegistration())) return false;
+    await navigator.serviceWorker.ready;
+    return true;
+  });
+  if (!keeping) problems.push("the page keeps none of its files for the next time");
   const input = await page.$("#movie-files");
   await input.uploadFile(...job.movies);
   // Movies gone from the disk after they were chosen: their reads fail.
@@ -101,6 +110,8 @@ try {
       if (state !== "completed") problems.push(`the ZIP of set ${n} was ${state}`);
     }
   }
+} catch (error) {
+  problems.push(`the page could not be driven: ${error.message}`);
 } finally {
   writeFileSync(resultPath, JSON.stringify(result, null, 1));
   await browser.close();

@@ -19,6 +19,8 @@ each set:
     download it; each sound has a player;
   - the page asked its server for its own files only, sent nothing, and its
     Content-Security-Policy refused nothing.
+Then, its server gone, it opens the page again at the same address and
+converts a movie from what the browser kept.
 Leaves OUTPUT/page.png, the page after its first conversion.
 """
 import json
@@ -40,7 +42,8 @@ SAMPLES = os.path.join(HERE, "..", "..", "samples")
 CHROMIUM = "/usr/bin/chromium"
 ZIP_NAME = "brindlepot-sound.zip"
 # The page's own files: all it may ask for.
-PAGE_FILES = {"/", "/index.html", "/page.css", "/page.js", "/zip.js", "/worker.js", "/engine.js", "/engine.wasm"}
+PAGE_FILES = {"/", "/index.html", "/page.css", "/page.js", "/zip.js", "/worker.js", "/engine.js", "/engine.wasm",
+              "/offline.js", "/LICENSE.txt", "/THIRD-PARTY-NOTICES.txt"}
 
 # Choices as the page's boxes and as swf2mp3's options.
 SETS = [
@@ -83,19 +86,38 @@ def driver(output):
     return placed
 
 
-def run_page(site, output, work, job):
-    """Serves site and runs drive.mjs's job (its url, browser and profile
-    filled in here) with the tools in output: its result, and the requests
-    the server received."""
+def run_page(output, work, job):
+    """Runs drive.mjs's job (its browser and profile filled in here) with the
+    tools in output: its result."""
     job = dict(job, chromium=CHROMIUM, profile=os.path.join(work, "profile"))
     job_path, result_path = os.path.join(work, "job.json"), os.path.join(work, "result.json")
-    with StaticServer(site) as server:
-        job["url"] = server.url
-        with open(job_path, "w") as f:
-            json.dump(job, f)
-        subprocess.run(["node", driver(output), job_path, result_path], check=True)
+    with open(job_path, "w") as f:
+        json.dump(job, f)
+    subprocess.run(["node", driver(output), job_path, result_path], check=True)
     with open(result_path) as f:
-        return json.load(f), server.requests
+        return json.load(f)
+
+
+def check_offline(output, work, url, source, swf2mp3):
+    """The page again at the same address in the same browser profile, its
+    server gone: it opens from what the browser kept, and converts a movie
+    as swf2mp3 does."""
+    name = "tone-and-chime.swf"  # one of ours, among the movies in source
+    downloads = os.path.join(work, "downloads-offline")
+    os.makedirs(downloads)
+    choices, flags = SETS[0]
+    result = run_page(output, work, {"url": url, "movies": [os.path.join(source, name)],
+                                     "sets": [{"choices": choices, "downloads": downloads, "links": False}]})
+    lines, files = native(swf2mp3, source, [name], flags, os.path.join(work, "native-offline"))
+    check(result["problems"] == [] and result["fromServiceWorker"],
+          "with no server the page opens from the browser's keeping: %s" % result["problems"])
+    check(result["sets"] and result["sets"][0]["lines"] == lines,
+          "with no server the page converts: %s against %s" % (result["sets"] and result["sets"][0]["lines"], lines))
+    zipped = os.path.join(downloads, ZIP_NAME)
+    if os.path.exists(zipped):
+        with zipfile.ZipFile(zipped) as archive:
+            zipped = {info.filename: archive.read(info) for info in archive.infolist()}
+    check(zipped == files, "with no server the page gives swf2mp3's files")
 
 
 def movies(corpora, folder):
@@ -157,7 +179,9 @@ def main(argv):
         job = {"screenshot": screenshot, "movies": [os.path.join(source, name) for name in names], "sets": sets,
                "vanish": [os.path.join(source, GONE)]}
         gone = names.index(GONE)
-        result, asked = run_page(site, output, work, job)
+        with StaticServer(site) as server:
+            result = run_page(output, work, dict(job, url=server.url))
+        asked = server.requests
 
         check(result["problems"] == [], "the page ran without errors or refusals: %s" % result["problems"])
         check(len(result["sets"]) == len(SETS), "every set converted")
@@ -203,6 +227,7 @@ def main(argv):
         check({path for _, path in asked} <= PAGE_FILES, "the page asked for its own files only: %s"
               % sorted({path for _, path in asked} - PAGE_FILES))
         check(os.path.getsize(screenshot) > 0, "a screenshot of the page: %s" % screenshot)
+        check_offline(output, work, server.url, source, swf2mp3)
     failed = len(swf2mp3_test.failures)
     print("page test: %d sets of %d movies against swf2mp3: %s" % (len(SETS), len(names),
                                                                   "%d failed" % failed if failed else "all passed"))
