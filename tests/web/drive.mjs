@@ -3,11 +3,13 @@
 // the batch to end, reads each movie's line, and downloads the files.
 //
 //   node drive.mjs JOB.json RESULT.json
-// JOB: {url, chromium, profile, movies: [path], vanish: [path], screenshot,
+// JOB: {url, chromium, profile, movies: [path], folder: path, vanish: [path], screenshot,
 //       sets: [{choices: {sprites, each, soundtrack, cues, format},
 //               downloads: folder or null, links: bool}]}
-// The movies of vanish are deleted once chosen. For each set, downloads gets the ZIP of "Download all" and, with links,
-// the first few files through their own links. RESULT: {sets: [{lines, complaints, files,
+// The movies are chosen through the file input, the folder through its own
+// button; the movies of vanish are deleted once chosen. For each set,
+// downloads gets the ZIP of "Download all" and, with links, the first few
+// files through their own links. RESULT: {sets: [{lines, complaints, files,
 // seconds}], problems: [text], fromServiceWorker}: problems are the page's
 // errors and what its Content-Security-Policy refused; fromServiceWorker
 // says the page came from what the browser kept of it.
@@ -68,8 +70,8 @@ try {
     return true;
   });
   if (!keeping) problems.push("the page keeps none of its files for the next time");
-  const input = await page.$("#movie-files");
-  await input.uploadFile(...job.movies);
+  if (job.movies.length > 0) await (await page.$("#movie-files")).uploadFile(...job.movies);
+  if (job.folder) await (await page.$("#movie-folder")).uploadFile(job.folder);
   // Movies gone from the disk after they were chosen: their reads fail.
   for (const path of job.vanish ?? []) unlinkSync(path);
 

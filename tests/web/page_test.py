@@ -19,8 +19,8 @@ each set:
     download it; each sound has a player;
   - the page asked its server for its own files only, sent nothing, and its
     Content-Security-Policy refused nothing.
-Then, its server gone, it opens the page again at the same address and
-converts a movie from what the browser kept.
+Then, its server gone, it opens the page again at the same address and,
+from what the browser kept, converts a folder chosen through its button.
 Leaves OUTPUT/page.png, the page after its first conversion.
 """
 import json
@@ -98,26 +98,36 @@ def run_page(output, work, job):
         return json.load(f)
 
 
-def check_offline(output, work, url, source, swf2mp3):
+def check_offline(output, work, url, swf2mp3):
     """The page again at the same address in the same browser profile, its
-    server gone: it opens from what the browser kept, and converts a movie
-    as swf2mp3 does."""
-    name = "tone-and-chime.swf"  # one of ours, among the movies in source
+    server gone: it opens from what the browser kept, and converts a folder
+    chosen through its button as swf2mp3 converts its movies, each
+    folder's movies in name order before its subfolders, a file of another
+    kind left aside, and the names that clash made x and x_2."""
+    source = os.path.join(work, "offline")
+    tree = {"games/x.swf": "tone-stream.swf", "games/B.swf": "chime-event.swf", "games/notes.txt": "tone-stream.swf",
+            "games/sub/x.swf": "tone-and-chime.swf", "games/a/deep/y.swf": "voice-adpcm.swf"}
+    for path, sample in tree.items():
+        os.makedirs(os.path.dirname(os.path.join(source, path)), exist_ok=True)
+        shutil.copy(os.path.join(SAMPLES, sample), os.path.join(source, path))
+    walked = ["games/B.swf", "games/x.swf", "games/a/deep/y.swf", "games/sub/x.swf"]
     downloads = os.path.join(work, "downloads-offline")
     os.makedirs(downloads)
     choices, flags = SETS[0]
-    result = run_page(output, work, {"url": url, "movies": [os.path.join(source, name)],
+    result = run_page(output, work, {"url": url, "movies": [], "folder": os.path.join(source, "games"),
                                      "sets": [{"choices": choices, "downloads": downloads, "links": False}]})
-    lines, files = native(swf2mp3, source, [name], flags, os.path.join(work, "native-offline"))
+    lines, files = native(swf2mp3, source, walked, flags, os.path.join(work, "native-offline"))
     check(result["problems"] == [] and result["fromServiceWorker"],
           "with no server the page opens from the browser's keeping: %s" % result["problems"])
     check(result["sets"] and result["sets"][0]["lines"] == lines,
-          "with no server the page converts: %s against %s" % (result["sets"] and result["sets"][0]["lines"], lines))
+          "with no server the page converts a folder as swf2mp3 converts its movies:\n  page:    %s\n  swf2mp3: %s"
+          % (result["sets"] and result["sets"][0]["lines"], lines))
     zipped = os.path.join(downloads, ZIP_NAME)
     if os.path.exists(zipped):
         with zipfile.ZipFile(zipped) as archive:
             zipped = {info.filename: archive.read(info) for info in archive.infolist()}
-    check(zipped == files, "with no server the page gives swf2mp3's files")
+    check(zipped == files, "with no server the page gives swf2mp3's files: %s against %s"
+          % (sorted(zipped or []), sorted(files)))
 
 
 def movies(corpora, folder):
@@ -145,14 +155,16 @@ def movies(corpora, folder):
 
 
 def native(swf2mp3, source, names, flags, work):
-    """swf2mp3's lines and files for the movies, converted in one folder."""
+    """swf2mp3's lines and files for the movies (paths in source), converted
+    into one folder."""
     os.makedirs(work)
     for name in names:
+        os.makedirs(os.path.dirname(os.path.join(work, name)), exist_ok=True)
         shutil.copy(os.path.join(source, name), os.path.join(work, name))
     proc = subprocess.run([swf2mp3, "-j", "1"] + flags + names, cwd=work, capture_output=True)
     files = {}
     for name in sorted(os.listdir(work)):
-        if name not in names:
+        if name not in names and os.path.isfile(os.path.join(work, name)):
             with open(os.path.join(work, name), "rb") as f:
                 files[name] = f.read()
     return proc.stdout.decode("utf-8").splitlines(), files
@@ -227,7 +239,7 @@ def main(argv):
         check({path for _, path in asked} <= PAGE_FILES, "the page asked for its own files only: %s"
               % sorted({path for _, path in asked} - PAGE_FILES))
         check(os.path.getsize(screenshot) > 0, "a screenshot of the page: %s" % screenshot)
-        check_offline(output, work, server.url, source, swf2mp3)
+        check_offline(output, work, server.url, swf2mp3)
     failed = len(swf2mp3_test.failures)
     print("page test: %d sets of %d movies against swf2mp3: %s" % (len(SETS), len(names),
                                                                   "%d failed" % failed if failed else "all passed"))
