@@ -18,20 +18,25 @@ bool Save(const std::string& folder, const std::string& name, const Bytes& bytes
     return std::fclose(file) == 0 && ok;
 }
 
-// An ActionScript 3 movie: a document class whose frame 1 starts a sound
-// class's sound into a channel, sets its transform and stops every sound,
-// and a clip class that stops on its first frame and whose frame 2 starts a
-// sound; the clip is placed by name.
+// An ActionScript 3 movie: a document class whose static initialiser keeps
+// a sound class's sound in a static, whose frame 1 starts that sound into a
+// channel, sets its transform and stops every sound, and a clip class that
+// stops on its first frame and whose frame 2 starts a sound; the clip is
+// placed by name.
 Bytes As3Movie(const Bytes& pcm)
 {
     CAbcWriter w;
     const Bytes frame1 =
-        Concat({w.FindPropStrict("Music"), w.ConstructProp("Music", 0), w.PushDouble(250), w.PushByte(3),
+        Concat({w.GetLex("music"), w.PushDouble(250), w.PushByte(3),
                 w.CallProperty("play", 2), Hex("D5 D1"), w.FindPropStrict("flash.media.SoundTransform"),
                 w.PushDouble(0.5), w.PushByte(-1), w.ConstructProp("flash.media.SoundTransform", 2),
                 w.SetProperty("soundTransform"), w.GetLex("flash.media.SoundMixer"), w.CallPropVoid("stopAll", 0),
                 w.GetLex("jukebox"), w.PushByte(2), w.CallPropVoid("gotoAndPlay", 1)});
-    w.Class(w.TimelineClass("Main", {{0, frame1}, {1, w.CallOnThis("stop")}}));
+    SAbcClassPlan main = w.TimelineClass("Main", {{0, frame1}, {1, w.CallOnThis("stop")}});
+    main.statics = {{"music"}};
+    main.staticInit = Concat({Hex("D0 30"), w.FindProperty("music"), w.FindPropStrict("Music"), w.ConstructProp("Music", 0),
+                              w.InitProperty("music"), Hex("47")});
+    w.Class(main);
     SAbcClassPlan music;
     music.name = "Music";
     music.base = "flash.media.Sound";

@@ -11,7 +11,9 @@
 //   arithmetic and comparisons on known values, branches on known
 //   conditions, the fields of the movie's own objects (slots and properties
 //   set by its own code), calls of its own methods (bounded depth), new of
-//   its own classes.
+//   its own classes. A class's static initialiser runs as newclass makes
+//   the class, once, after the script that defines the class's base has
+//   run; the class's methods see its statics and its bases' by name.
 // - Timeline control on this and on named children: stop, play,
 //   gotoAndStop, gotoAndPlay, nextFrame, prevFrame, currentFrame,
 //   totalFrames, getChildByName, parent, root.
@@ -81,6 +83,8 @@ struct SObject {
     unsigned nReceiver = 0;        // kClosure: this
     std::map<std::string, SAs3Value> fields;
     std::map<DWORD, unsigned> frameScripts;  // kTimeline: closures by frame (from 0)
+    bool defined = false;     // kClass: its static initialiser has been run
+    bool unfollowed = false;  // kClass: its static initialiser stopped, so the statics it did not set are unknown
 };
 
 // Names of methods that move a timeline or a sound: one called on a value
@@ -94,6 +98,38 @@ bool IsControl(const std::string& name)
             return true;
     }
     return false;
+}
+
+// A slot's value before code sets it: its declared default, or without
+// one, its type's (0 for int and uint, NaN for Number, false for Boolean,
+// null for any other named type, undefined for none).
+SAs3Value SlotDefault(const SAbcFile& abc, const SAbcTrait& trait, const std::string& name)
+{
+    SAs3Value null;
+    null.kind = SAs3Value::kNull;
+    switch (trait.nValueKind) {
+    case kAbcValueInt: return SAs3Value::Number(abc.ints[trait.nValue]);
+    case kAbcValueUint: return SAs3Value::Number(abc.uints[trait.nValue]);
+    case kAbcValueDouble: return SAs3Value::Number(abc.doubles[trait.nValue]);
+    case kAbcValueUtf8: return SAs3Value::String(abc.strings[trait.nValue]);
+    case kAbcValueTrue: return SAs3Value::Boolean(true);
+    case kAbcValueFalse: return SAs3Value::Boolean(false);
+    case kAbcValueNull: return null;
+    case kAbcValueUndefined: break;
+    default: return SAs3Value::Unknown(name);  // a namespace
+    }
+    if (trait.nValue != 0 || trait.nIndex == 0)
+        return SAs3Value();
+    const std::string& type = abc.Name(trait.nIndex);
+    if (!abc.NamespaceName(trait.nIndex).empty() || abc.multinames[trait.nIndex].nKind != kAbcQName)
+        return null;
+    if (type == "int" || type == "uint")
+        return SAs3Value::Number(0);
+    if (type == "Number")
+        return SAs3Value::Number(std::nan(""));
+    if (type == "Boolean")
+        return SAs3Value::Boolean(false);
+    return null;
 }
 
 // Why a script ended before its end.
@@ -165,6 +201,13 @@ private:
     const SAbcTrait* FindSlot(const SObject& object, DWORD slot) const;
     std::string FullName(const SClassRef& type) const;
     SAs3Value ClassObject(const SClassRef& type);
+    // Runs the static initialiser of the class newclass made, the first
+    // time.
+    void DefineClass(const SClassRef& type, const SAs3Value& made);
+    // The class object of the running method's class or of one of its
+    // bases whose statics hold name, which a player puts in the scope of
+    // the class's methods; false when none does.
+    bool StaticScope(const SClassRef& owner, const std::string& name, SAs3Value* scope);
 
     bool HasProperty(const SAs3Value& object, const std::string& name);
     bool GetProperty(const SAs3Value& object, const std::string& name, SAs3Value* value);
@@ -184,6 +227,12 @@ private:
     // does when code first names what a script defines; false when it
     // stopped.
     bool InitScriptOf(const std::string& name);
+    // Marks a script's init as run: false when it was already.
+    bool TakeScript(int file, DWORD script);
+    // Runs the init of the script that defines the class, when it has not
+    // run, before an instance of it is made, as a player defines a class
+    // before it makes one.
+    void DefineBeforeEntry(IScriptHost& host, const SClassRef& type);
 
     const SMovieModel& m_model;
     std::vector<SAbcFile> m_files;
@@ -416,6 +465,43 @@ SAs3Value CAs3Engine::ClassObject(const SClassRef& type)
     return Once(m_classObjects, std::make_pair(type.nFile, type.nClass), std::move(object), FullName(type));
 }
 
+// Its static slots hold their defaults until code sets them (GetProperty
+// gives them), as a player sets them before it runs the initialiser. One
+// that stops leaves the class defined, and the statics it did not set
+// unknown: the rest of it could have set them. What called newclass goes on.
+void CAs3Engine::DefineClass(const SClassRef& type, const SAs3Value& made)
+{
+    SObject* object = Object(made);
+    if (object == nullptr || object->defined)
+        return;
+    object->defined = true;
+    const std::string outerWhy = m_why;
+    m_why.clear();
+    const SAbcFile& abc = m_files[type.nFile];
+    SAs3Value ignored;
+    if (!Call(abc, abc.classes[type.nClass].nInit, made, {}, type, &ignored)) {
+        m_objects[made.nObject].unfollowed = true;
+        m_pHost->LeftOut("what the ActionScript 3 static initialiser of " + FullName(type) + " does from " + m_why +
+                         " on");
+    }
+    m_why = outerWhy;
+}
+
+bool CAs3Engine::StaticScope(const SClassRef& owner, const std::string& name, SAs3Value* scope)
+{
+    SClassRef type = owner;
+    for (int i = 0; i < kMaxBases && type.Valid(); ++i) {
+        SClassRef holder;
+        const bool made = m_classObjects.count({type.nFile, type.nClass}) != 0;
+        if (made ? HasProperty(ClassObject(type), name) : FindTrait(type, name, true, &holder) != nullptr) {
+            *scope = ClassObject(type);
+            return true;
+        }
+        type = Base(type);
+    }
+    return false;
+}
+
 bool CAs3Engine::Push(SActivation& a, SAs3Value value)
 {
     if (a.stack.size() >= kMaxStack)
@@ -545,17 +631,13 @@ bool CAs3Engine::GetProperty(const SAs3Value& value, const std::string& name, SA
         }
         case kAbcTraitSlot:
         case kAbcTraitConst:
-            // A field its code never set: its declared default.
-            switch (trait->nValueKind) {
-            case kAbcValueInt: *result = SAs3Value::Number(abc.ints[trait->nValue]); break;
-            case kAbcValueUint: *result = SAs3Value::Number(abc.uints[trait->nValue]); break;
-            case kAbcValueDouble: *result = SAs3Value::Number(abc.doubles[trait->nValue]); break;
-            case kAbcValueUtf8: *result = SAs3Value::String(abc.strings[trait->nValue]); break;
-            case kAbcValueTrue: *result = SAs3Value::Boolean(true); break;
-            case kAbcValueFalse: *result = SAs3Value::Boolean(false); break;
-            case kAbcValueNull: result->kind = SAs3Value::kNull; break;
-            default: *result = trait->nValue == 0 ? SAs3Value() : SAs3Value::Unknown(name); break;
+            // A field its code never set: its default, unless the class's
+            // static initialiser stopped before it could set it.
+            if (object->kind == SObject::kClass && object->unfollowed) {
+                *result = SAs3Value::Unknown(abc.Name(abc.instances[owner.nClass].nName) + "." + name);
+                return true;
             }
+            *result = SlotDefault(abc, *trait, name);
             // A named child is a field of its timeline's class, which the
             // player sets when it places the child.
             if (object->kind == SObject::kTimeline && trait->nValue == 0) {
@@ -926,12 +1008,19 @@ bool CAs3Engine::Construct(const SAs3Value& type, std::vector<SAs3Value>& args, 
     return Call(abc, abc.instances[classRef.nClass].nInit, *result, args, classRef, &ignored);
 }
 
+bool CAs3Engine::TakeScript(int file, DWORD script)
+{
+    if (m_scriptsRun[file][script])
+        return false;
+    m_scriptsRun[file][script] = true;
+    return true;
+}
+
 bool CAs3Engine::InitScriptOf(const std::string& name)
 {
     const auto found = m_scriptOf.find(name);
-    if (found == m_scriptOf.end() || m_scriptsRun[found->second.first][found->second.second])
+    if (found == m_scriptOf.end() || !TakeScript(found->second.first, found->second.second))
         return true;
-    m_scriptsRun[found->second.first][found->second.second] = true;
     const SAbcFile& abc = m_files[found->second.first];
     SAs3Value ignored;
     return Call(abc, abc.scripts[found->second.second].nInit, SAs3Value::Object(m_nGlobal), {}, SClassRef(), &ignored);
@@ -1283,7 +1372,9 @@ bool CAs3Engine::Step(SActivation& a, const SAbcInstruction& op, size_t start, b
     case kAbcNewClass: {
         Pop(a);
         const SClassRef type{static_cast<int>(&abc - m_files.data()), op.nFirst};
-        return Push(a, ClassObject(type));
+        const SAs3Value made = ClassObject(type);
+        DefineClass(type, made);
+        return Push(a, made);
     }
     case 0x59:  // getdescendants
         PropertyName(a, op.nFirst, &name);
@@ -1299,12 +1390,16 @@ bool CAs3Engine::Step(SActivation& a, const SAbcInstruction& op, size_t start, b
             return op.nCode == kAbcGetLex ? Push(a, SAs3Value::Unknown(name)) : Push(a, SAs3Value::Object(m_nGlobal));
         }
         SAs3Value scope = SAs3Value::Object(m_nGlobal);
-        for (size_t i = a.scopes.size(); i-- > 0 && op.nCode != 0x5F;) {
+        bool found = op.nCode == 0x5F;
+        for (size_t i = a.scopes.size(); i-- > 0 && !found;) {
             if (HasProperty(a.scopes[i], name)) {
                 scope = a.scopes[i];
-                break;
+                found = true;
             }
         }
+        // Below the method's own scopes, the ones its class was made in.
+        if (!found)
+            StaticScope(a.owner, name, &scope);
         if (op.nCode != kAbcGetLex)
             return Push(a, scope);
         SAs3Value value;
@@ -1546,6 +1641,20 @@ void CAs3Engine::RunEntry(IScriptHost& host, unsigned receiver, int file, const 
     m_pHost = outerHost != nullptr ? outerHost : &host;
 }
 
+void CAs3Engine::DefineBeforeEntry(IScriptHost& host, const SClassRef& type)
+{
+    const SAbcFile& abc = m_files[type.nFile];
+    for (DWORD sc = 0; sc < abc.scripts.size(); ++sc) {
+        for (const SAbcTrait& trait : abc.scripts[sc].traits) {
+            if (trait.nKind == kAbcTraitClass && trait.nIndex == type.nClass) {
+                if (TakeScript(type.nFile, sc))
+                    RunEntry(host, m_nGlobal, type.nFile, SClassRef(), abc.scripts[sc].nInit, "script initialisers");
+                return;
+            }
+        }
+    }
+}
+
 void CAs3Engine::FirstReached(IScriptHost& host, DWORD frame)
 {
     m_pHost = &host;
@@ -1564,6 +1673,7 @@ void CAs3Engine::FirstReached(IScriptHost& host, DWORD frame)
         return;
     }
     object->type = type;
+    DefineBeforeEntry(host, type);
     RunEntry(host, main.nObject, type.nFile, type, m_files[type.nFile].instances[type.nClass].nInit, "constructors");
 }
 
@@ -1579,6 +1689,7 @@ void CAs3Engine::Placed(IScriptHost& host, TimelineRef timeline, const STimeline
     if (!type.Valid())
         return;  // a class of the player's own (MovieClip): nothing to run
     object->type = type;
+    DefineBeforeEntry(host, type);
     RunEntry(host, clip.nObject, type.nFile, type, m_files[type.nFile].instances[type.nClass].nInit, "constructors");
 }
 

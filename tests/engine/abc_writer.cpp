@@ -140,20 +140,35 @@ Bytes CAbcWriter::Traits(const std::vector<Bytes>& traits) const
     return bytes;
 }
 
+Bytes CAbcWriter::MemberTraits(const std::vector<SAbcMethodPlan>& methods, const std::vector<SAbcSlotPlan>& slots)
+{
+    std::vector<Bytes> traits;
+    for (const SAbcMethodPlan& method : methods) {
+        const std::uint32_t m = Method(method.code, method.params, 1 + method.params + method.extraLocals);
+        traits.push_back(Concat({U30(Name(method.name)), {0x01}, U30(0), U30(m)}));
+    }
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        Bytes trait = Concat({U30(Name(slots[i].name)), {0x00}, U30(static_cast<std::uint32_t>(i + 1)), U30(0),
+                              U30(slots[i].value)});
+        if (slots[i].value != 0)
+            trait.push_back(slots[i].kind);
+        traits.push_back(trait);
+    }
+    return Traits(traits);
+}
+
 std::uint32_t CAbcWriter::Class(const SAbcClassPlan& plan)
 {
     const auto index = static_cast<std::uint32_t>(m_instances.size());
     const std::uint32_t name = Name(plan.name);
-    std::vector<Bytes> traits;
-    for (const SAbcMethodPlan& method : plan.methods) {
-        const std::uint32_t m = Method(method.code, method.params, 1 + method.params + method.extraLocals);
-        traits.push_back(Concat({U30(Name(method.name)), {0x01}, U30(0), U30(m)}));
-    }
-    for (std::size_t i = 0; i < plan.slots.size(); ++i)
-        traits.push_back(Concat({U30(Name(plan.slots[i])), {0x00}, U30(static_cast<std::uint32_t>(i + 1)), U30(0), U30(0)}));
+    std::vector<SAbcSlotPlan> slots;
+    for (const std::string& slot : plan.slots)
+        slots.push_back({slot});
+    const Bytes traits = MemberTraits(plan.methods, slots);
     const std::uint32_t init = Method(plan.constructor, 0, 8);
-    m_instances.push_back(Concat({U30(name), U30(Name(plan.base)), {0x00}, U30(0), U30(init), Traits(traits)}));
-    m_classes.push_back(Concat({U30(Method(Hex("D0 30 47"), 0, 1)), U30(0)}));
+    m_instances.push_back(Concat({U30(name), U30(Name(plan.base)), {0x00}, U30(0), U30(init), traits}));
+    const Bytes statics = MemberTraits(plan.staticMethods, plan.statics);
+    m_classes.push_back(Concat({U30(Method(plan.staticInit, 0, 8)), statics}));
     const Bytes scriptCode = Concat({Hex("D0 30 65 00"), GetLex(plan.base), Op(0x58, index), Op(0x68, name), Hex("47")});
     const std::uint32_t scriptInit = Method(scriptCode, 0, 1);
     m_scripts.push_back(Concat({U30(scriptInit), Traits({Concat({U30(name), {0x04}, U30(1), U30(index)})})}));

@@ -22,6 +22,14 @@ struct SAbcMethodPlan {
     std::uint32_t extraLocals = 4;
 };
 
+// A static field: its name, and its declared default when value is not 0
+// (kind 0x0B true, 0x0A false; 0x03 an int, value its index in the pool).
+struct SAbcSlotPlan {
+    std::string name;
+    std::uint8_t kind = 0;
+    std::uint32_t value = 0;
+};
+
 // A class of its own script. Names with dots are in that package:
 // "game.Music" is Music in package game.
 struct SAbcClassPlan {
@@ -30,6 +38,9 @@ struct SAbcClassPlan {
     Bytes constructor;  // the whole constructor's code
     std::vector<SAbcMethodPlan> methods;
     std::vector<std::string> slots;  // instance fields: slot i + 1
+    Bytes staticInit = Hex("D0 30 47");  // the whole static initialiser's code
+    std::vector<SAbcMethodPlan> staticMethods;
+    std::vector<SAbcSlotPlan> statics;  // static fields: slot i + 1
 };
 
 class CAbcWriter {
@@ -50,6 +61,8 @@ public:
     Bytes GetLex(const std::string& name) { return Op(0x60, Name(name)); }
     Bytes GetProperty(const std::string& name) { return Op(0x66, Name(name)); }
     Bytes SetProperty(const std::string& name) { return Op(0x61, Name(name)); }
+    Bytes FindProperty(const std::string& name) { return Op(0x5E, Name(name)); }
+    Bytes InitProperty(const std::string& name) { return Op(0x68, Name(name)); }
     Bytes CallProperty(const std::string& name, std::uint32_t argc) { return Op(0x46, Name(name), argc); }
     Bytes CallPropVoid(const std::string& name, std::uint32_t argc) { return Op(0x4F, Name(name), argc); }
     Bytes ConstructProp(const std::string& name, std::uint32_t argc) { return Op(0x4A, Name(name), argc); }
@@ -81,6 +94,8 @@ private:
     std::uint32_t Namespace(const std::string& package);
     std::uint32_t Method(const Bytes& code, std::uint32_t params, std::uint32_t locals);
     Bytes Traits(const std::vector<Bytes>& traits) const;
+    // The traits of a class's methods and fields, on its instances or on it.
+    Bytes MemberTraits(const std::vector<SAbcMethodPlan>& methods, const std::vector<SAbcSlotPlan>& slots);
 
     std::vector<std::string> m_strings;
     std::vector<std::int32_t> m_ints;

@@ -34,6 +34,16 @@ void SoundClasses(CAbcWriter& w)
     }
 }
 
+// A class of statics alone, as games keep their sounds and settings in.
+SAbcClassPlan StaticsOnly(const std::string& name)
+{
+    SAbcClassPlan plan;
+    plan.name = name;
+    plan.base = "Object";
+    plan.constructor = Hex("D0 30 D0 49 00 47");
+    return plan;
+}
+
 // new Name().play(args...), the channel left on the stack.
 Bytes PlayNew(CAbcWriter& w, const std::string& name, std::initializer_list<Bytes> args = {})
 {
@@ -241,6 +251,66 @@ TEST_F(As3SoundtrackTest, FrameScriptsAndConstructorsRunAsAPlayerRunsThem)
              return As3Movie(w.File(), Frame());
          },
          {{0, 1000}}, nullptr, 3000},
+        {"a static Sound the static initialiser makes plays from the document constructor, by its bare name",
+         [&](CAbcWriter& w) {
+             SAbcClassPlan main = w.TimelineClass("Main", {}, Concat({w.GetLex("music"), w.CallProperty("play", 0), Hex("29")}));
+             main.statics = {{"music"}};
+             main.staticInit = Concat({Hex("D0 30"), w.FindProperty("music"), w.FindPropStrict("Music"),
+                                       w.ConstructProp("Music", 0), w.InitProperty("music"), Hex("47")});
+             w.Class(main);
+             return As3Movie(w.File(), Frame());
+         },
+         {{0, 1000}}, nullptr},
+        {"a static Boolean declared true and set false by the static initialiser: if (!Game.muted) the beep plays",
+         [&](CAbcWriter& w) {
+             SAbcClassPlan game = StaticsOnly("Game");
+             game.statics = {{"muted", 0x0B, 1}};
+             game.staticInit = Concat({Hex("D0 30"), w.FindProperty("muted"), Hex("27"), w.InitProperty("muted"), Hex("47")});
+             w.Class(game);
+             const Bytes beep = Concat({PlayNew(w, "Beep"), Hex("29")});
+             w.Class(w.TimelineClass("Main", {{0, Concat({w.GetLex("Game"), w.GetProperty("muted"),
+                                                          w.Branch(0x11, static_cast<std::int32_t>(beep.size())), beep})}}));
+             return As3Movie(w.File(), Frame());
+         },
+         {{0, 50}}, nullptr},
+        {"the base class's static initialiser runs first: Settings' stopAll() comes before Game's music",
+         [&](CAbcWriter& w) {
+             SAbcClassPlan settings = StaticsOnly("Settings");
+             settings.staticInit = Concat({Hex("D0 30"), StopAll(w), Hex("47")});
+             w.Class(settings);
+             SAbcClassPlan game = StaticsOnly("Game");
+             game.base = "Settings";
+             game.staticInit = Concat({Hex("D0 30"), PlayNew(w, "Music"), Hex("29 47")});
+             w.Class(game);
+             w.Class(w.TimelineClass("Main", {{0, Concat({w.GetLex("Game"), Hex("29")})}}));
+             return As3Movie(w.File(), Frame());
+         },
+         {{0, 1000}}, nullptr},
+        {"a static initialiser that stops leaves the statics it did not set unknown: a decision on one ends the constructor",
+         [&](CAbcWriter& w) {
+             const Bytes beep = Concat({PlayNew(w, "Beep"), Hex("29")});
+             SAbcClassPlan main = w.TimelineClass(
+                 "Main", {}, Concat({PlayNew(w, "Music"), Hex("29"), w.GetLex("Main"), w.GetProperty("ready"),
+                                     w.Branch(0x12, static_cast<std::int32_t>(beep.size())), beep}));
+             main.statics = {{"ready"}};
+             main.staticInit = Concat({Hex("D0 30"), w.GetLex("stage"), w.Branch(0x12, 0), w.FindProperty("ready"), Hex("26"),
+                                       w.InitProperty("ready"), Hex("47")});
+             w.Class(main);
+             return As3Movie(w.File(), Frame());
+         },
+         {{0, 1000}}, "a decision on Main.ready"},
+        {"a static method called on its class starts the sound its static initialiser made: Sounds.beep()",
+         [&](CAbcWriter& w) {
+             SAbcClassPlan sounds = StaticsOnly("Sounds");
+             sounds.statics = {{"tune"}};
+             sounds.staticInit = Concat({Hex("D0 30"), w.FindProperty("tune"), w.FindPropStrict("Beep"), w.ConstructProp("Beep", 0),
+                                         w.InitProperty("tune"), Hex("47")});
+             sounds.staticMethods = {{"beep", Concat({Hex("D0 30 D0"), w.GetProperty("tune"), w.CallProperty("play", 0), Hex("29 47")})}};
+             w.Class(sounds);
+             w.Class(w.TimelineClass("Main", {{0, Concat({w.GetLex("Sounds"), w.CallPropVoid("beep", 0)})}}));
+             return As3Movie(w.File(), Frame());
+         },
+         {{0, 50}}, nullptr},
         {"a method that calls itself ends at the call depth's bound",
          [&](CAbcWriter& w) {
              SAbcClassPlan main = w.TimelineClass("Main", {{0, Concat({Hex("D0"), w.CallPropVoid("again", 0), PlayNew(w, "Music")})}});
@@ -291,12 +361,13 @@ TEST_F(As3SoundtrackTest, CountsTheInstructionsFollowedAndThoseLeftOut)
 {
     CAbcWriter w;
     SoundClasses(w);
-    // Constructor: the super call's 4, addFrameScript's 5 and returnvoid;
-    // frame 1: getlocal0, pushscope, getlex stage, then a decision on the
-    // stage: it and the 3 after it are left out.
+    // The script that defines Main: 7, with its newclass's static
+    // initialiser's 3; the constructor: the super call's 4, addFrameScript's
+    // 5 and returnvoid; frame 1: getlocal0, pushscope, getlex stage, then a
+    // decision on the stage: it and the 3 after it are left out.
     w.Class(w.TimelineClass("Main", {{0, Concat({w.GetLex("stage"), w.Branch(0x11, 0), Hex("02 02")})}}));
     const Track track = Render(As3Movie(w.File(), Frame()));
-    EXPECT_EQ(track.report.actions.nHonoured, 10u + 3u);
+    EXPECT_EQ(track.report.actions.nHonoured, 7u + 3u + 10u + 3u);
     EXPECT_EQ(track.report.actions.nLeftOut, 4u);
 }
 
