@@ -893,7 +893,7 @@ def check_silent(conv, corpus):
     # --json --each: no file for them either, and the facts match the names.
     status, objects = run_json(conv, "--each", "-o", "json", *movies)
     check(status == 1 and [obj["outcome"] for obj in objects] == [[f.replace(o, j) for f in w] for w in want],
-          "--json outcome as the line: %s" % [obj["outcome"] for obj in objects])
+          "--json outcome as the line (exit %s): %s" % (status, [obj["outcome"] for obj in objects]))
     sounds = [(s["kind"], s["id"], s["format"], s["file"], s["reason"]) for obj in objects for s in obj["sounds"]]
     check(sounds == [("event", 3, "mp3", None, "it holds no sound data"),
                      ("stream", None, "pcm_le", None, "its data decodes to no sound"),
