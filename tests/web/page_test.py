@@ -86,14 +86,19 @@ def driver(output):
     return placed
 
 
-def run_page(output, work, job):
+def run_page(output, work, job, watch=None):
     """Runs drive.mjs's job (its browser and profile filled in here) with the
-    tools in output: its result."""
+    tools in output: its result. watch, if given, is called with the
+    driver's process as it starts (the benchmark follows its memory)."""
     job = dict(job, chromium=CHROMIUM, profile=os.path.join(work, "profile"))
     job_path, result_path = os.path.join(work, "job.json"), os.path.join(work, "result.json")
     with open(job_path, "w") as f:
         json.dump(job, f)
-    subprocess.run(["node", driver(output), job_path, result_path], check=True)
+    with subprocess.Popen(["node", driver(output), job_path, result_path]) as proc:
+        if watch:
+            watch(proc)
+        if proc.wait():
+            raise subprocess.CalledProcessError(proc.returncode, proc.args)
     with open(result_path) as f:
         return json.load(f)
 
