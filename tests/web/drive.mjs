@@ -3,11 +3,13 @@
 // the batch to end, reads each movie's line, and downloads the files.
 //
 //   node drive.mjs JOB.json RESULT.json
-// JOB: {url, chromium, profile, movies: [path], folder: path, vanish: [path], screenshot,
+// JOB: {url, chromium, profile, movies: [path], folder: path, drop: [path], listed: count,
+//       vanish: [path], screenshot,
 //       sets: [{choices: {sprites, each, soundtrack, cues, format},
 //               downloads: folder or null, links: bool}]}
 // The movies are chosen through the file input, the folder through its own
-// button; the movies of vanish are deleted once chosen. For each set,
+// button, and drop's files and folders are dropped on the page; once listed
+// movies are on the list, the movies of vanish are deleted. For each set,
 // downloads gets the ZIP of "Download all" and, with links, the first few
 // files through their own links. RESULT: {sets: [{lines, complaints, files,
 // seconds}], problems: [text], fromServiceWorker}: problems are the page's
@@ -20,6 +22,8 @@ const [jobPath, resultPath] = process.argv.slice(2);
 const job = JSON.parse(readFileSync(jobPath, "utf8"));
 // The longest any one wait may take: a safety net, not a measure.
 const PATIENCE = 20 * 60 * 1000;
+// The longest the page may take to list what was chosen and dropped.
+const LISTING = 2 * 60 * 1000;
 // The files downloaded through their own links, of a set that asks for it:
 // the ZIP has them all, and Chromium holds back a page's many downloads.
 const LINKS = 3;
@@ -72,6 +76,19 @@ try {
   if (!keeping) problems.push("the page keeps none of its files for the next time");
   if (job.movies.length > 0) await (await page.$("#movie-files")).uploadFile(...job.movies);
   if (job.folder) await (await page.$("#movie-folder")).uploadFile(job.folder);
+  if (job.drop) {
+    // Dropped from outside the page, as a file manager drops them, on the
+    // page's middle: the page walks a folder's entries at its own pace.
+    const session = await page.createCDPSession();
+    const data = { items: [], files: job.drop, dragOperationsMask: 1 };
+    for (const type of ["dragEnter", "dragOver", "drop"]) {
+      await session.send("Input.dispatchDragEvent", { type, x: 500, y: 600, data });
+    }
+  }
+  if (job.listed) {
+    await page.waitForFunction((count) => document.querySelectorAll("#movie-list li").length === count,
+      { timeout: LISTING, polling: "mutation" }, job.listed);
+  }
   // Movies gone from the disk after they were chosen: their reads fail.
   for (const path of job.vanish ?? []) unlinkSync(path);
 

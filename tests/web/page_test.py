@@ -20,7 +20,8 @@ each set:
   - the page asked its server for its own files only, sent nothing, and its
     Content-Security-Policy refused nothing.
 Then, its server gone, it opens the page again at the same address and,
-from what the browser kept, converts a folder chosen through its button.
+from what the browser kept, converts a folder chosen through its button
+and a folder and a file dropped on the page.
 Leaves OUTPUT/page.png, the page after its first conversion.
 """
 import json
@@ -106,26 +107,33 @@ def run_page(output, work, job, watch=None):
 def check_offline(output, work, url, swf2mp3):
     """The page again at the same address in the same browser profile, its
     server gone: it opens from what the browser kept, and converts a folder
-    chosen through its button as swf2mp3 converts its movies, each
-    folder's movies in name order before its subfolders, a file of another
-    kind left aside, and the names that clash made x and x_2."""
+    chosen through its button, then a folder and a file dropped on it
+    together, as swf2mp3 converts their movies: each folder's movies in
+    name order before its subfolders, a file of another kind in a folder
+    left aside, a file dropped by itself taken whatever its name, and the
+    names that clash made x, x_2 and x_3."""
     source = os.path.join(work, "offline")
     tree = {"games/x.swf": "tone-stream.swf", "games/B.swf": "chime-event.swf", "games/notes.txt": "tone-stream.swf",
-            "games/sub/x.swf": "tone-and-chime.swf", "games/a/deep/y.swf": "voice-adpcm.swf"}
+            "games/sub/x.swf": "tone-and-chime.swf", "games/a/deep/y.swf": "voice-adpcm.swf",
+            "dropped/z.swf": "tone-stream-cws.swf", "dropped/inner/x.swf": "chime-event.swf",
+            "dropped/readme.txt": "tone-stream.swf", "loose.bin": "tone-stream-zws.swf"}
     for path, sample in tree.items():
         os.makedirs(os.path.dirname(os.path.join(source, path)), exist_ok=True)
         shutil.copy(os.path.join(SAMPLES, sample), os.path.join(source, path))
-    walked = ["games/B.swf", "games/x.swf", "games/a/deep/y.swf", "games/sub/x.swf"]
+    walked = ["games/B.swf", "games/x.swf", "games/a/deep/y.swf", "games/sub/x.swf",
+              "dropped/z.swf", "dropped/inner/x.swf", "loose.bin"]
     downloads = os.path.join(work, "downloads-offline")
     os.makedirs(downloads)
     choices, flags = SETS[0]
     result = run_page(output, work, {"url": url, "movies": [], "folder": os.path.join(source, "games"),
+                                     "drop": [os.path.join(source, "dropped"), os.path.join(source, "loose.bin")],
+                                     "listed": len(walked),
                                      "sets": [{"choices": choices, "downloads": downloads, "links": False}]})
     lines, files = native(swf2mp3, source, walked, flags, os.path.join(work, "native-offline"))
     check(result["problems"] == [] and result["fromServiceWorker"],
           "with no server the page opens from the browser's keeping: %s" % result["problems"])
     check(result["sets"] and result["sets"][0]["lines"] == lines,
-          "with no server the page converts a folder as swf2mp3 converts its movies:\n  page:    %s\n  swf2mp3: %s"
+          "with no server the page converts what was chosen and dropped as swf2mp3 converts it:\n  page:    %s\n  swf2mp3: %s"
           % (result["sets"] and result["sets"][0]["lines"], lines))
     zipped = os.path.join(downloads, ZIP_NAME)
     if os.path.exists(zipped):
