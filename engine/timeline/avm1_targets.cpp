@@ -1,5 +1,7 @@
 #include "avm1_targets.h"
 
+#include "ascii_case.h"
+
 #include <vector>
 
 namespace {
@@ -7,17 +9,6 @@ namespace {
 // Paths longer than this are not walked: no movie nests clips so deep, and
 // a path is a string a script may build without end.
 constexpr size_t kMaxPathParts = 256;
-
-bool SameText(const std::string& a, const char* b)
-{
-    size_t i = 0;
-    for (; i < a.size() && b[i] != '\0'; ++i) {
-        const char c = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-        if (c != b[i])
-            return false;
-    }
-    return i == a.size() && b[i] == '\0';
-}
 
 std::vector<std::string> Split(const std::string& text, char separator)
 {
@@ -36,11 +27,12 @@ std::vector<std::string> Split(const std::string& text, char separator)
 // One step of a path from at; 0 when it leads nowhere.
 TimelineRef Step(IScriptHost& host, TimelineRef at, const std::string& part)
 {
-    if (part.empty() || part == "." || SameText(part, "this"))
+    const std::string word = LowerAscii(part);
+    if (part.empty() || part == "." || word == "this")
         return at;
-    if (part == ".." || SameText(part, "_parent"))
+    if (part == ".." || word == "_parent")
         return host.Parent(at);
-    if (SameText(part, "_root") || SameText(part, "_level0"))
+    if (word == "_root" || word == "_level0")
         return host.MainTimeline();
     return host.Child(at, part);
 }

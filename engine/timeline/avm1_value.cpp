@@ -1,5 +1,7 @@
 #include "avm1_value.h"
 
+#include "ascii_case.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -162,10 +164,5 @@ int Less(const SAvmValue& a, const SAvmValue& b, int version)
 
 std::string NameKey(const std::string& name, int version)
 {
-    if (version >= 7)
-        return name;
-    std::string key = name;
-    for (char& c : key)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return key;
+    return version >= 7 ? name : LowerAscii(name);
 }

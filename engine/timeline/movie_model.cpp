@@ -5,18 +5,12 @@
 #include "movie_model.h"
 
 #include "abc_file.h"
+#include "ascii_case.h"
 
 #include <algorithm>
 #include <cstdint>
 
 namespace {
-
-std::string LowerAscii(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return text;
-}
 
 class CModelWalk final : public ITagVisitor {
 public:
