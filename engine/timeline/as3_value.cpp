@@ -54,10 +54,17 @@ bool ToBoolean(const SAs3Value& value, bool* truth)
 
 std::string NumberText(double number)
 {
-    if (number == std::floor(number) && std::fabs(number) < 1e15)
-        return std::to_string(static_cast<long long>(number));
+    if (std::isnan(number))
+        return "NaN";
+    if (std::isinf(number))
+        return number > 0 ? "Infinity" : "-Infinity";
+    if (number == 0)
+        return "0";
     char text[32];
-    std::snprintf(text, sizeof text, "%.15g", number);
+    if (std::fabs(number) < 1e15 && number == std::floor(number))
+        std::snprintf(text, sizeof text, "%.0f", number);
+    else
+        std::snprintf(text, sizeof text, "%.15g", number);
     return text;
 }
 

@@ -66,6 +66,8 @@ struct SAs3Value {
 bool ToNumber(const SAs3Value& value, double* number);
 bool ToBoolean(const SAs3Value& value, bool* truth);
 bool ToText(const SAs3Value& value, std::string* text);
+// A number as the language writes it (to 15 significant digits): NaN,
+// Infinity, integers without a point. AVM1 writes numbers the same way.
 std::string NumberText(double number);
 // ToInt32 of the language: modulo 2^32, NaN and infinities 0.
 std::int32_t ToInt32(double number);

@@ -1,5 +1,6 @@
 #include "avm1_value.h"
 
+#include "as3_value.h"  // NumberText, the same for both machines
 #include "ascii_case.h"
 
 #include <cmath>
@@ -84,27 +85,11 @@ bool ToBoolean(const SAvmValue& value, int version)
     }
 }
 
-std::string NumberToString(double number)
-{
-    if (std::isnan(number))
-        return "NaN";
-    if (std::isinf(number))
-        return number > 0 ? "Infinity" : "-Infinity";
-    if (number == 0)
-        return "0";
-    char text[32];
-    if (std::fabs(number) < 1e15 && number == std::floor(number))
-        std::snprintf(text, sizeof text, "%.0f", number);
-    else
-        std::snprintf(text, sizeof text, "%.15g", number);
-    return text;
-}
-
 std::string ToString(const SAvmValue& value, int version)
 {
     switch (value.kind) {
     case SAvmValue::kNumber:
-        return NumberToString(value.number);
+        return NumberText(value.number);
     case SAvmValue::kBoolean:
         return value.number != 0 ? "true" : "false";
     case SAvmValue::kString:

@@ -63,7 +63,6 @@ private:
 double ToNumber(const SAvmValue& value, int version);
 bool ToBoolean(const SAvmValue& value, int version);
 std::string ToString(const SAvmValue& value, int version);
-std::string NumberToString(double number);
 // Equals2 of two primitives, StrictEquals of any two.
 bool LooseEquals(const SAvmValue& a, const SAvmValue& b, int version);
 bool StrictEquals(const SAvmValue& a, const SAvmValue& b);

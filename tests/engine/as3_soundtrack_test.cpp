@@ -5,7 +5,11 @@
 // scripts and nothing else.
 #include "abc_file.h"
 #include "abc_writer.h"
+#include "as3_value.h"
 #include "soundtrack_fixture.h"
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -400,3 +404,17 @@ TEST_F(As3SoundtrackTest, AHostileAbcFileEndsItsScriptsAndNothingElse)
 }
 
 }  // namespace
+
+// A number a script turns into text (a label to go to, a name to look up)
+// reads as the language writes it, in both machines: never as C writes it.
+TEST(ScriptNumbers, BecomeTextAsTheLanguageWritesThem)
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    const struct {
+        double number;
+        const char* text;
+    } cases[] = {{std::nan(""), "NaN"}, {infinity, "Infinity"}, {-infinity, "-Infinity"}, {-0.0, "0"}, {3, "3"},
+                 {-42, "-42"}, {0.1, "0.1"}, {123456789012345.0, "123456789012345"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(NumberText(c.number), c.text) << c.text;
+}
