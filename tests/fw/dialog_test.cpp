@@ -16,11 +16,15 @@ void PostClick(HWND control) {
     ::PostMessageA(control, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
 }
 
-HWND FocusOf(HWND window) {
+GUITHREADINFO GuiOf(HWND window) {
     GUITHREADINFO info = {};
     info.cbSize = sizeof(info);
     ::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info);
-    return info.hwndFocus;
+    return info;
+}
+
+HWND FocusOf(HWND window) {
+    return GuiOf(window).hwndFocus;
 }
 
 INT_PTR Drive(CDialog& dlg, const std::function<void(HWND)>& script) {
@@ -160,7 +164,10 @@ TEST(Dialog, EnterIsOkUnlessAPushButtonHasTheFocus) {
     INT_PTR result = Drive(dlg, [&](HWND hDlg) {
         // OnInitDialog returned TRUE: the first tab stop has the focus. A
         // push button that the focus moves to (as with Tab) takes Enter.
+        // Keys go to the active window: the dialog is activated once shown,
+        // and its activation sets the focus again.
         HWND push = ::GetDlgItem(hDlg, IDC_PUSH);
+        EXPECT_TRUE(driver::WaitUntil([&] { return GuiOf(hDlg).hwndActive == hDlg; }));
         EXPECT_TRUE(driver::WaitUntil([&] { return FocusOf(hDlg) == push; }));
         ::PostMessageA(hDlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(push), TRUE);
         driver::PressKey(hDlg, VK_RETURN);
